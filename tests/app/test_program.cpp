@@ -1,0 +1,69 @@
+// The real program, started as a clerk starts it, with a stand-in login
+// library beside it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "Dataset.h"
+#include "Fb.h"
+#include "Install.h"
+#include "TempRegister.h"
+
+namespace {
+
+QStringList logRows(const QString &path) {
+  fb::Database db;
+  db.databaseName = path;
+  db.connect();
+  fb::Transaction tr(db);
+  zv::Query q(db, tr);
+  q.SQL = QStringList{QStringLiteral("select T_TEXT from INF_LOG order by LOG_ID")};
+  q.open();
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) out << q.fieldByName(QStringLiteral("T_TEXT")).asString();
+  return out;
+}
+
+// A user the login library accepts but the register does not know: the
+// program shows the rights message and ends by itself.
+TEST(Program, UserMissingFromTheRegisterEndsTheProgram) {
+  TempRegister reg;
+  QTemporaryDir dir;
+  const QString exe = dir.filePath(QStringLiteral("QuorinZV"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_PROGRAM), exe));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_LOGIN_STUB), dir.filePath(QStringLiteral("libQrnLogin.so"))));
+  const QString seen = dir.filePath(QStringLiteral("seen.txt"));
+
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  e.insert(QStringLiteral("HOME"), dir.path());
+  e.insert(QStringLiteral("USERPROFILE"), dir.path());
+  e.insert(QStringLiteral("ZV_STUB_DB"), reg.path);
+  e.insert(QStringLiteral("ZV_STUB_USER"), QStringLiteral("Никой Непознат"));
+  e.insert(QStringLiteral("ZV_STUB_LOGIN"), QStringLiteral("nobody"));
+  e.insert(QStringLiteral("ZV_STUB_ROLE"), QStringLiteral("USER1"));
+  e.insert(QStringLiteral("ZV_STUB_SEEN"), seen);
+  p.setProcessEnvironment(e);
+  p.start(exe, {});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  const bool ended = p.waitForFinished(30000);
+  if (!ended) p.kill();
+  ASSERT_TRUE(ended) << "the program kept running after the rights message";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+
+  QFile f(seen);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()),
+            QStringLiteral("На потребителя не са предоставени коректни права! Моля предупредете администратора!|Добре\n"));
+  // No history entry for the refused user; the settings file names the login.
+  EXPECT_TRUE(logRows(reg.path).isEmpty());
+  QFile ini(dir.filePath(QStringLiteral("zv.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("lastuser=nobody"));
+}
+
+}  // namespace
