@@ -13,12 +13,17 @@ struct BackupError : std::runtime_error {
 // True when a register can be opened at `database` with these credentials.
 bool registerExists(const QString &database, const QString &user, const QString &password);
 
-// Writes a backup of `database` to `file`. Throws BackupError with the
-// tool's own text when it fails.
+// Writes a backup of `database` to `file`: beside it first, renamed to it
+// when whole. Throws BackupError with the tool's own text when it fails.
 void backupRegister(const QString &database, const QString &file, const QString &user, const QString &password);
 
-// Creates the register `database` from the backup `file`. An existing
-// register is replaced only when `replace` is set; otherwise BackupError.
+// Creates the register `database` from the backup `file`: restored into a
+// new file beside it, checked against the backup (every table holds the rows
+// gbak restored) and put in place by one rename, so that the register is
+// either as it was or the backup's whole. An existing register is replaced
+// only when `replace` is set and no connection has it open; a register on
+// another machine's server only when it does not exist yet (the rename must
+// happen on the server). Otherwise BackupError.
 void restoreRegister(const QString &file, const QString &database, bool replace, const QString &user,
                      const QString &password);
 
