@@ -60,6 +60,11 @@ QString fromWin1251(const char *data, int len);
 // called by Database::connect before the first attach.
 void prepareEmbeddedEngine();
 
+// How many commits (hard or retaining) of a transaction that had written
+// something this process has made: a command stopped from outside tells by
+// it whether anything it did was stored.
+unsigned commitsMade();
+
 class Database {
  public:
   Database() = default;
@@ -120,10 +125,14 @@ class Transaction {
   bool recoverLostConnection();
   isc_tr_handle *handle() { return &handle_; }
   Database &database() { return db_; }
+  // A statement that is not a select ran in it since its last commit.
+  void noteWrite() { wrote_ = true; }
 
  private:
   Database &db_;
   isc_tr_handle handle_ = 0;
+  bool wrote_ = false;
+  void countCommit();
 };
 
 // Values come back as QVariant: invalid for NULL, int for SMALLINT and

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "Commands.h"
 #include "Fb.h"
+#include "Interrupt.h"
 
 namespace {
 int usage(QTextStream &err) {
@@ -54,9 +56,20 @@ int main(int argc, char **argv) {
   QCoreApplication &app = *application;
   QTextStream out(stdout);
   QTextStream err(stderr);
+  // Arguments are UTF-8 text; bytes that are not would reach the register
+  // as replacement marks, so they are refused here, in one line.
+  for (int i = 1; i < argc; ++i) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(QByteArrayView(argv[i]));
+    if (utf8.hasError()) {
+      err << "zv-admin: аргумент " << i << " не е текст в UTF-8\n";
+      return 2;
+    }
+  }
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return usage(err);
   const QString cmd = args.takeFirst();
+  EndCleanlyOnSignals(cmd);
   try {
     if (cmd == QLatin1String("egn")) return cmdEgn(args, out, err);
     if (cmd == QLatin1String("create")) return cmdCreate(args, out, err);
@@ -75,10 +88,12 @@ int main(int argc, char **argv) {
     if (cmd == QLatin1String("certificate")) return cmdCertificate(args, out, err);
     if (cmd == QLatin1String("euro")) return cmdEuro(args, out, err);
   } catch (const fb::Error &e) {
+    AwaitStopIfInterrupted();
     out.flush();
     err << "zv-admin " << cmd << ": " << e.text() << "\n";
     return 1;
   } catch (const std::exception &e) {
+    AwaitStopIfInterrupted();
     out.flush();
     err << "zv-admin " << cmd << ": " << e.what() << "\n";
     return 1;
