@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "ZvDate.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace fb {
 
@@ -440,12 +440,24 @@ void Transaction::ensure() {
   if (!handle_) start();
 }
 
+namespace {
+std::atomic<unsigned> commits{0};
+}  // namespace
+
+unsigned commitsMade() { return commits.load(); }
+
+void Transaction::countCommit() {
+  if (wrote_) ++commits;
+  wrote_ = false;
+}
+
 void Transaction::commit() {
   if (!handle_ || recoverLostConnection()) return;
   ISC_STATUS_ARRAY st;
   isc_commit_transaction(st, &handle_);
   check(st);
   handle_ = 0;
+  countCommit();
 }
 
 void Transaction::commitRetaining() {
@@ -457,10 +469,12 @@ void Transaction::commitRetaining() {
   ISC_STATUS_ARRAY st;
   isc_commit_retaining(st, &handle_);
   check(st);
+  countCommit();
 }
 
 void Transaction::rollback() {
   if (!handle_) return;
+  wrote_ = false;
   if (db_.lossSeenSinceAttach() && !db_.alive()) {
     // Nothing to take back: the server dropped it with the attachment.
     ISC_STATUS_ARRAY st;
@@ -688,6 +702,7 @@ void Statement::execute(const std::vector<QVariant> &params) {
   for (int i = 0; i < in->sqld; ++i) in->sqlvar[i].sqldata = impl_->in.buffers[static_cast<size_t>(i)].data();
   check(st);
   cursorOpen_ = isSelect_;
+  if (!isSelect_) tr_.noteWrite();
 }
 
 bool Statement::fetch() {
