@@ -249,8 +249,14 @@ void prepareEmbeddedEngine() {
   QDir().mkpath(root + QStringLiteral("/lock"));
   {
     QFile conf(root + QStringLiteral("/firebird.conf"));
+    // The page cache of each connection holds a register of 100,000 cards
+    // whole (about 9,000 pages of 8 KB): with the engine's default of 256
+    // pages a long write evicts and writes pages one by one, which on a busy
+    // disk made recording the places, and the first read after a killed
+    // write, several times slower.
     const QByteArray want = "# Written by QuorinZV: one register file may be opened by several\n"
-                            "# processes of this user at once.\nServerMode = SuperClassic\n";
+                            "# processes of this user at once.\nServerMode = SuperClassic\n"
+                            "DefaultDbCachePages = 16384\n";
     if (!conf.exists() || (conf.open(QIODevice::ReadOnly) && conf.readAll() != want)) {
       conf.close();
       if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) conf.write(want);
