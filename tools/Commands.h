@@ -26,9 +26,13 @@ class Database;
 class Transaction;
 }  // namespace fb
 // Adds a synthetic register of `cards` families to an open register and
-// commits: the same seed on the same day gives the same rows. Returns the
-// highest registration number; the number of members goes to *members.
-int fillDemoRegister(fb::Database &db, fb::Transaction &tr, int cards, unsigned seed, int *members = nullptr);
+// commits once: the same seed on the same day gives the same rows. With
+// `scored` the cards carry their points and derived facts, as the program
+// works them out now; without, those columns stay empty for a later refresh.
+// Returns the highest registration number; the number of members goes to
+// *members.
+int fillDemoRegister(fb::Database &db, fb::Transaction &tr, int cards, unsigned seed, int *members = nullptr,
+                     bool scored = false);
 
 // Writes the population register's file for the members of an open register
 // (as the person service reads it): a few in a hundred with a name that

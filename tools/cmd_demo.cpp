@@ -120,7 +120,8 @@ struct Member {
 
 }  // namespace
 
-int fillDemoRegister(fb::Database &db, fb::Transaction &tr, int cards, unsigned seed, int *membersOut) {
+int fillDemoRegister(fb::Database &db, fb::Transaction &tr, int cards, unsigned seed, int *membersOut,
+                     bool scored) {
   Dice dice(seed);
   const QDate today = zv::toQDate(zv::today());
   tr.ensure();
@@ -143,15 +144,17 @@ int fillDemoRegister(fb::Database &db, fb::Transaction &tr, int cards, unsigned 
   card.prepare(QStringLiteral(
       "insert into RGS_CARD (CARD_ID, REG_NUM, REGDATE, ADRESS, ADRESS_DATE, L_DATA, L_REASON, GROUP1, GROUP2, "
       "GRUPA, GRUPA_DATE, INCOME, ADD_USER, STATUS, KART, HARD_LIFE, NOTES, DOC_IDTXT, LASTDEK_ID, LASTDEK_DATE, "
-      "PROT_ID, PROT_DATE, GOT_HOUSE) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Default', ?, ?, ?, ?, ?, ?, ?, ?, "
-      "?, ?)"));
+      "PROT_ID, PROT_DATE, GOT_HOUSE, KIDS, KIDS_AGE, ONLY_PARENT, N_INVALIDS, POINTS, YOUNG_FAMILY) values (?, ?, "
+      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Default', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
   fb::Statement person(db, tr);
   person.prepare(QStringLiteral(
       "insert into RGS_PERSON (CARD_ID, NAME, EGN, PERSON_TYPE, SOCGRUPA, NOTES, INV_PROC, INV_DATE, TELK_NUM) "
       "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 
   const QVariant null;
-  std::vector<QVariant> cp(22), pp(9);
+  std::vector<QVariant> cp(28), pp(9);
+  std::vector<zv::PointsMember> scoring;
+  const zv::TDate now = zv::now();
   std::vector<Member> family;
   int members = 0;
   for (int k = 0; k < cards; ++k) {
@@ -265,6 +268,26 @@ int fillDemoRegister(fb::Database &db, fb::Transaction &tr, int cards, unsigned 
     cp[i++] = protocol ? QVariant(dice.pick(1, 400)) : null;
     cp[i++] = protocol ? QVariant(zv::fromQDate(protocolDate)) : null;
     cp[i++] = status == 2 ? QVariant(QStringLiteral("Настанен в общинско жилище")) : null;
+    if (scored) {
+      // The family's facts and points as the program works them out, so
+      // that the cards are whole with their first commit.
+      scoring.clear();
+      for (const Member &m : family) scoring.push_back(zv::PointsMember{m.type, m.egn, m.socGrupa});
+      zv::PointsCardInput in;
+      in.group2 = group2;
+      in.storedHardLife = cp[14].toInt();
+      in.regDate = cp[2].toDouble();
+      const zv::CardPoints p = zv::ScoreCard(scoring, in, now);
+      cp[14] = p.hardLife;
+      cp[i++] = p.kids;
+      cp[i++] = p.kidsAge;
+      cp[i++] = p.onlyParent;
+      cp[i++] = p.nInvalids;
+      cp[i++] = p.points;
+      cp[i++] = p.youngFamily;
+    } else {
+      for (int k = 0; k < 6; ++k) cp[i++] = null;
+    }
     card.execute(cp);
 
     for (const Member &m : family) {
@@ -446,15 +469,11 @@ int cmdDemo(const QStringList &args, QTextStream &out, QTextStream &err) {
   QElapsedTimer t;
   t.start();
   int members = 0;
-  const int last = fillDemoRegister(db, tr, cards, seed, &members);
+  // Cards, members, children, the family facts and the points as the
+  // program keeps them, in one commit: a demo stopped on the way adds
+  // nothing, and one that ends has every card scored.
+  const int last = fillDemoRegister(db, tr, cards, seed, &members, true);
   db.disconnect();
-  // Children, their ages, the family facts and the points of every card,
-  // as the program keeps them, so the demo list reads like a real register.
-  TDataModule1 dm;
-  dm.connectTo(o.get(QStringLiteral("database")), envUser(), envPassword());
-  TerminalProgress progress(err);
-  zv::RefreshAllPoints(progress);  // commits
-  dm.disconnectCommitting();
   out << "cards " << cards << ", members " << members << ", last number " << last << " ("
       << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s)\n";
   // The population register's file for the same people, where the person
