@@ -1,5 +1,7 @@
 #include "SearchArgs.h"
 
+#include <QHash>
+
 #include <QDate>
 
 #include "Nomen.h"
@@ -46,6 +48,16 @@ bool ParseSearchArgs(const QStringList &args, SearchArgs &out, QStringList *rest
       return false;
     }
     const QString v = args[++i];
+    // As long as the search panel's boxes take: a longer text is a mistake,
+    // refused before it reaches the server as an overlong literal.
+    static const QHash<QString, int> widths{{QStringLiteral("--regnum"), 9},    {QStringLiteral("--name"), 100},
+                                            {QStringLiteral("--egn"), 10},      {QStringLiteral("--kids-from"), 3},
+                                            {QStringLiteral("--kids-to"), 3},   {QStringLiteral("--group"), 100},
+                                            {QStringLiteral("--status"), 100}};
+    if (const int width = widths.value(opt, 0); width > 0 && v.size() > width) {
+      *error = QStringLiteral("%1: най-много %2 знака, дадени са %3").arg(opt).arg(width).arg(v.size());
+      return false;
+    }
     out.given << opt;
     if (opt == QLatin1String("--regnum")) {
       c.regNumOn = true;
