@@ -47,7 +47,9 @@ int LoginSecondsLeft(int failures, qint64 elapsedMs) {
 }
 
 QString LoginWaitText(int seconds) {
-  return QString::fromUtf8("Опитайте отново след %1 секунди").arg(seconds);
+  // "1 секунда", the rest "N секунди".
+  return seconds == 1 ? QString::fromUtf8("Опитайте отново след 1 секунда")
+                      : QString::fromUtf8("Опитайте отново след %1 секунди").arg(seconds);
 }
 
 void EnsureLoginFailuresTable(fb::Database &db) {

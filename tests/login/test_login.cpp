@@ -479,6 +479,7 @@ TEST(LoginThrottle, WaitDoublesFromOneSecondAfterFiveFailuresUpToThirty) {
   for (const Case &c : cases)
     EXPECT_EQ(zv::LoginSecondsLeft(c.failures, c.elapsedMs), c.left) << c.failures << " " << c.elapsedMs;
   EXPECT_EQ(zv::LoginWaitText(4), QStringLiteral("Опитайте отново след 4 секунди"));
+  EXPECT_EQ(zv::LoginWaitText(1), QStringLiteral("Опитайте отново след 1 секунда"));
 }
 
 // Five wrong passwords are answered as usual; from then on a try within the
