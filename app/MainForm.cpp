@@ -51,9 +51,9 @@
 #include "RankingCommand.h"
 #include "RegisterUpgrade.h"
 #include "SearchPanel.h"
-#include "Status.h"
+#include "Progress.h"
 #include "ViewKarton.h"
-#include "egn.h"
+#include "TextOps.h"
 #include "frmMemo.h"
 #include "Refusal.h"
 #include "Rights.h"
@@ -830,14 +830,8 @@ void TMainForm::SetALLSTATUS(int itemNumber) {
     // One misclick would rewrite every listed card: ask first.
     if (!Dialogs::ask(zv::SetAllStatusQuestion(static_cast<int>(cards.size()), code), zv::kStatusChangeCaption))
       return;
-    std::unique_ptr<TStatusForm> own;
-    TStatusForm *progress = StatusForm;
-    if (!progress) {
-      own = std::make_unique<TStatusForm>();
-      progress = own.get();
-    }
     try {
-      zv::SetCardsStatus(cards, code, *progress);
+      zv::SetCardsStatus(cards, code, zv::ProgramProgress());
     } catch (const fb::Error &) {
       Refresh();  // nothing was changed: the list afresh, in a new transaction
       throw;

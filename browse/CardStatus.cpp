@@ -8,7 +8,7 @@
 #include "Nomen.h"
 #include "Progress.h"
 #include "WriteUnit.h"
-#include "egn.h"
+#include "TextOps.h"
 
 namespace zv {
 

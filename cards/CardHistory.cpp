@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Fb.h"
-#include "egn.h"
+#include "TextOps.h"
 
 namespace zv {
 

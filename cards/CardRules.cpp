@@ -6,6 +6,7 @@
 #include "DataModule.h"
 #include "Fb.h"
 #include "SqlText.h"
+#include "TextOps.h"
 #include "egn.h"
 
 namespace zv {

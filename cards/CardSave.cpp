@@ -18,7 +18,7 @@
 #include "History.h"
 #include "Points.h"
 #include "ViewKarton.h"
-#include "egn.h"
+#include "TextOps.h"
 
 using zv::MemberRow;
 using zv::MemberRows;

@@ -21,7 +21,7 @@
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "ViewKarton.h"
-#include "egn.h"
+#include "TextOps.h"
 #include "lbddialog.h"
 
 using zv::MemberRow;

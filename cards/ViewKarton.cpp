@@ -27,7 +27,7 @@
 #include "Dialogs.h"
 #include "NomForm.h"
 #include "frmNotes.h"
-#include "egn.h"
+#include "TextOps.h"
 #include "lbddialog.h"
 
 TViewKart *ViewKart = nullptr;

@@ -10,7 +10,7 @@
 
 #include "DataModule.h"
 #include "RankingReport.h"
-#include "egn.h"
+#include "TextOps.h"
 
 namespace zv {
 

@@ -2,7 +2,7 @@
 
 #include "DataModule.h"
 #include "MainColumns.h"
-#include "egn.h"
+#include "TextOps.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
 #pragma once
 // Personal numbers (ЕГН): the format and check-digit tests, the date of birth
-// they encode, the age tests built on it, and a few small text, number and
-// date helpers that the rest of the register shares. Nothing here touches the
+// they encode and the age tests built on it. Nothing here touches the
 // database; the age tests read the workstation clock (zv::now) once per call.
 #include <QDate>
 #include <QString>
@@ -39,26 +38,5 @@ TDate EgnBirthDate(const QString &text, int yearOffset);
 // a number that is not valid (EgnBirthDate(text, 0) == 0).
 bool IsUnder18(const QString &text);
 bool IsUnder35(const QString &text);
-
-// Every character is an ASCII digit; true for the empty text.
-bool IsAllDigits(const QString &text);
-
-// Whole years in a number of days, counted in four-year blocks of 1461 days:
-// 4 * (days / 1461) + (days % 1461) / 365, both divisions truncating.
-int DaysToYears(int days);
-
-// Every run of blanks (code 32) becomes a single blank, leading and trailing
-// runs included; tabs, line breaks and everything else are copied unchanged.
-QString CollapseSpaces(const QString &text);
-
-// The text without its trailing blanks (fixed-width columns come back padded);
-// leading blanks stay.
-QString TrimRight(const QString &text);
-
-// Reads "d.m.yyyy" (one- or two-digit day and month), or "M/d/yyyy" when the
-// date contains a slash, optionally followed after a blank by "h:mm" or
-// "h:mm:ss". An unreadable date gives 0; an unreadable time is ignored and the
-// date alone is returned. Does not depend on or change any locale setting.
-TDate ParseDateText(const QString &text);
 
 }  // namespace zv

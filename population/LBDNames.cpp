@@ -16,7 +16,7 @@
 #include "Dialogs.h"
 #include "Fb.h"
 #include "LbdCompare.h"
-#include "Status.h"
+#include "Progress.h"
 
 TLbdNamesForm *LbdNamesForm = nullptr;
 
@@ -117,15 +117,7 @@ void TLbdNamesForm::ResetGrid() {
 void TLbdNamesForm::Compare() {
   ResetGrid();
   std::vector<zv::NameDifference> found;
-  {
-    TStatusForm *status = StatusForm;
-    std::unique_ptr<TStatusForm> own;
-    if (!status) {
-      own = std::make_unique<TStatusForm>();
-      status = own.get();
-    }
-    found = zv::FindNameDifferences(DataModule1->Database, DataModule1->Transaction, status);
-  }
+  found = zv::FindNameDifferences(DataModule1->Database, DataModule1->Transaction, &zv::ProgramProgress());
   if (found.empty()) {
     Dialogs::message(zv::NoNameDifferencesText(), QStringLiteral("Греша"), Dialogs::Icon::Error);
     return;

@@ -7,6 +7,7 @@
 #include "DataModule.h"
 #include "Fb.h"
 #include "WriteUnit.h"
+#include "TextOps.h"
 #include "egn.h"
 
 namespace zv {

@@ -77,8 +77,7 @@ bool ComputeCardPoints(int cardId);
 // the shared transaction (WriteUnit.h): all committed at the end, or, when a
 // card cannot be written, nothing (rolled back) and a UnitFailed that names
 // it. Closes MainQuery (the caller reopens it) and walks the cards through
-// tq2. The progress window shows how far the run has come (the windowed
-// form, RefreshAllPoints(), is declared with the progress window). Returns
+// tq2. The progress report shows how far the run has come. Returns
 // the number of cards.
 int RefreshAllPoints(Progress &progress);
 

@@ -10,7 +10,7 @@
 #include "Session.h"
 #include "Upgrade.h"
 #include "WriteUnit.h"
-#include "egn.h"
+#include "TextOps.h"
 
 namespace zv {
 

@@ -4,7 +4,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QWidget>
-#include <memory>
 
 #include "DataModule.h"
 #include "Dialogs.h"
@@ -14,7 +13,6 @@
 #include "Print.h"
 #include "Ranking.h"
 #include "Refusal.h"
-#include "Status.h"
 
 namespace zv {
 
@@ -47,7 +45,7 @@ void RankingCommand(RankingHost &host) {
   if (DataModule1 && !DataModule1->MainQuery.active()) return;
   if (host.window)
     if (auto *bar = host.window->findChild<QToolBar *>()) bar->repaint();
-  zv::RefreshAllPoints();  // cbRefreshInfo is always ticked
+  zv::RefreshAllPoints(ProgramProgress());  // cbRefreshInfo is always ticked
   while (host.tabs->count() > 2) host.tabs->removeTab(2);
   host.tabs->addTab(kRankingCaption);
   switchTo(host, 2);
@@ -86,13 +84,7 @@ int WriteRankingPlaces(QWidget *grid) {
   const auto updates = [grid](bool on) {
     if (grid) grid->setUpdatesEnabled(on);
   };
-  std::unique_ptr<TStatusForm> own;
-  TStatusForm *progress = StatusForm;
-  if (!progress) {
-    own = std::make_unique<TStatusForm>();
-    progress = own.get();
-  }
-  const int written = WriteRankingPlaces(*progress, updates);
+  const int written = WriteRankingPlaces(ProgramProgress(), updates);
   Dialogs::message(PlacesRecordedText(written), QStringLiteral("Потвърждение"), Dialogs::Icon::Information);
   return written;
 }

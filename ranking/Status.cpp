@@ -1,7 +1,5 @@
 #include "Status.h"
 
-#include "Points.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,7 +10,10 @@ TStatusForm *StatusForm = nullptr;
 
 TStatusForm::TStatusForm(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-  if (!StatusForm) StatusForm = this;
+  if (!StatusForm) {
+    StatusForm = this;
+    zv::SetProgramProgress(this);
+  }
   setObjectName(QStringLiteral("StatusForm"));
   auto *frame = new QVBoxLayout(this);
   frame->setContentsMargins(8, 6, 8, 6);
@@ -36,7 +37,10 @@ TStatusForm::TStatusForm(QWidget *parent)
 }
 
 TStatusForm::~TStatusForm() {
-  if (StatusForm == this) StatusForm = nullptr;
+  if (StatusForm == this) {
+    StatusForm = nullptr;
+    zv::SetProgramProgress(nullptr);
+  }
 }
 
 void TStatusForm::begin(const QString &task, int width) {
@@ -61,11 +65,3 @@ void TStatusForm::setPosition(int percent) {
 int TStatusForm::position() const { return ProgressBar1->value(); }
 
 void TStatusForm::end() { hide(); }
-
-namespace zv {
-int RefreshAllPoints() {
-  if (StatusForm) return RefreshAllPoints(*StatusForm);
-  TStatusForm form;
-  return RefreshAllPoints(form);
-}
-}  // namespace zv

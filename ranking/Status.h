@@ -26,12 +26,6 @@ class TStatusForm : public QWidget, public zv::Progress {
   void end() override;
 };
 
-// The progress window of the program, created at start-up; RefreshAllPoints
-// makes a window of its own when there is none.
+// The progress window of the program, created at start-up; the first one
+// made is the program's progress report (zv::ProgramProgress).
 extern TStatusForm *StatusForm;
-
-namespace zv {
-// RefreshAllPoints with the progress window of the program (or one of its
-// own when there is none).
-int RefreshAllPoints();
-}  // namespace zv

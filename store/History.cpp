@@ -3,7 +3,7 @@
 #include "DataModule.h"
 #include "Session.h"
 #include "SqlText.h"
-#include "egn.h"
+#include "TextOps.h"
 
 namespace zv {
 

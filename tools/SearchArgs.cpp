@@ -5,7 +5,7 @@
 #include <QDate>
 
 #include "Nomen.h"
-#include "egn.h"
+#include "TextOps.h"
 
 const char *const kSearchArgsUsage =
     "[--regnum TEXT | --egn TEXT | [--name TEXT] [--kids-from TEXT]\n"

@@ -4,7 +4,7 @@
 #include "DataModule.h"
 #include "InvalidEgn.h"
 #include "Options.h"
-#include "egn.h"
+#include "TextOps.h"
 
 int cmdInvalidEgn(const QStringList &args, QTextStream &out, QTextStream &err) {
   const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});

@@ -8,7 +8,7 @@
 #include "LbdCheck.h"
 #include "LbdCompare.h"
 #include "Options.h"
-#include "egn.h"
+#include "TextOps.h"
 #include "PersonInfo.h"
 #include "TerminalProgress.h"
 

@@ -6,7 +6,7 @@
 #include "Options.h"
 #include "SearchArgs.h"
 #include "SearchFilter.h"
-#include "egn.h"
+#include "TextOps.h"
 
 int cmdSearch(const QStringList &args, QTextStream &out, QTextStream &err) {
   const auto usage = [&](const QString &why) {

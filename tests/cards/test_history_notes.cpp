@@ -30,7 +30,7 @@
 #include "CardWindowFixture.h"
 #include "TempRegister.h"
 #include "ViewKarton.h"
-#include "egn.h"
+#include "TextOps.h"
 #include "frmNotes.h"
 
 // Readable failure output for texts.

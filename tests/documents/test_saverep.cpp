@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "egn.h"
+#include "TextOps.h"
 #include "ExportColumns.h"
 #include "IniFile.h"
 #include "ListFixture.h"

@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "ZvDate.h"
+#include "TextOps.h"
 #include "egn.h"
 
 using namespace zv;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "TextOps.h"
 #include "egn.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,6 +1,8 @@
 #pragma once
 // How a long run over the register reports how far it has come. The progress
 // window is one reporter; zv-admin writes to standard error, tests record.
+// Every subsystem reports through this interface; only the program's windows
+// know the progress window itself.
 #include <QString>
 #include <vector>
 
@@ -56,6 +58,13 @@ class RecordingProgress : public Progress {
  private:
   int pos_ = 0;
 };
+
+// The report the program's long commands show: the progress window, which
+// registers itself here when it is made; until then (zv-admin, tests without
+// the window) a report that shows nothing.
+Progress &ProgramProgress();
+// The progress window made or gone (nullptr).
+void SetProgramProgress(Progress *window);
 
 // Calls begin on construction and end when it goes out of scope, also when
 // the run stops on an error, so the report never stays on screen.

@@ -10,6 +10,7 @@
 
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "TextOps.h"
 #include "egn.h"
 
 TEGNRepair *EGNRepair = nullptr;
