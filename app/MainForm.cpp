@@ -321,16 +321,6 @@ void TMainForm::buildActions() {
   n14->addAction(make("hlpbtn", QStringLiteral("Помощ"), QString(), {}, &TMainForm::hlpbtnClick));
 }
 
-void TMainForm::guarded(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const fb::Error &e) {
-    Dialogs::message(e.text(), QApplication::applicationName(), Dialogs::Icon::Error);
-  } catch (const std::exception &e) {
-    Dialogs::message(QString::fromLocal8Bit(e.what()), QApplication::applicationName(), Dialogs::Icon::Error);
-  }
-}
-
 bool TMainForm::refuseUnless(bool allowed) { return zv::RefuseUnless(allowed); }
 
 // ------------------------------------------------------------ start of work
@@ -358,10 +348,10 @@ void TMainForm::FormShow() {
   try {
     DataModule1->connectTo(rec->dbPath(), rec->dbUser(), rec->dbPassword());
   } catch (const fb::Error &e) {
-    Dialogs::message(e.text(), QApplication::applicationName(), Dialogs::Icon::Error);
+    Dialogs::showError(e.text());
     return;
   }
-  guarded([&] {
+  Dialogs::guarded([&] {
     // 5.-6.
     zv::Session &s = zv::session();
     s.LoginName = rec->loginName();
@@ -405,13 +395,13 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::tbExitClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (DataModule1 && DataModule1->Database.connected())
       zv::LogAction(zv::session().CurrentUserId.toInt(), QStringLiteral("SYSTEM"),
                     QStringLiteral("Излизане на потребител с име ") + zv::session().CurrentUserName);
   });
   FreeLoginRecord();
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (DataModule1) DataModule1->disconnectCommitting();
   });
   quitApplication();
@@ -420,7 +410,7 @@ void TMainForm::tbExitClick() {
 void TMainForm::closeEvent(QCloseEvent *e) {
   // Closing by the close box writes no logout entry, but the work of the
   // open transaction is committed, never lost.
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (DataModule1 && DataModule1->Database.connected()) DataModule1->disconnectCommitting();
   });
   QMainWindow::closeEvent(e);
@@ -500,7 +490,7 @@ bool TMainForm::TabSet1Change(int newTab) {
   bool allowed = true;
   zv::Query &mq = DataModule1->MainQuery;
   const int leaving = prevTab_;
-  guarded([&] {
+  Dialogs::guarded([&] {
     // 1. the search tab with a search in force
     if (newTab == 1 && TabSet1->tabText(1) != kSearchCaption) {
       try {
@@ -548,7 +538,7 @@ bool TMainForm::TabSet1Change(int newTab) {
 }
 
 void TMainForm::Refresh() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     const int reg = currentRegNum();
     DataModule1->Transaction.commit();
     openMainQuery();
@@ -604,14 +594,14 @@ zv::RankingHost rankingHostOf(TMainForm *form) {
 
 void TMainForm::tbStatusClick() {
   // The command refuses levels 4 and above itself, after making its window.
-  guarded([&] {
+  Dialogs::guarded([&] {
     zv::RankingHost host = rankingHostOf(this);
     reopening([&] { zv::RankingCommand(host); });
   });
 }
 
 void TMainForm::tbSpravkaClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     zv::RankingHost host = rankingHostOf(this);
     bool listed = false;
     reopening([&] { listed = zv::RankingListCommand(host); });  // the places close and reopen the list
@@ -627,7 +617,7 @@ void TMainForm::mAboutClick() {
 }
 
 void TMainForm::sbSearchClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     // A text the register cannot hold cannot be in it either: say which
     // field has it, and leave the list and the panel as they are.
     const zv::SearchCriteria typed = GroupBox3->criteria();
@@ -681,7 +671,7 @@ void TMainForm::RunSearch() {
   });
 }
 void TMainForm::mNomsClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (!NomForm) return;
     NomForm->setAccessLevel(AccessLevel);
     NomForm->exec();
@@ -689,7 +679,7 @@ void TMainForm::mNomsClick() {
 }
 
 void TMainForm::mOptionsClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (!OptionsForm) return;
     OptionsForm->setAccessLevel(AccessLevel);
     OptionsForm->Execute();
@@ -697,16 +687,16 @@ void TMainForm::mOptionsClick() {
 }
 
 void TMainForm::mPassChangeClick() {
-  guarded([&] { CallExternalChangePWD(this); });
+  Dialogs::guarded([&] { CallExternalChangePWD(this); });
 }
 
 void TMainForm::mSlBelClick() {
   // The certificate narrows the list and puts it back; when it cannot (the
   // server gone), the grid is told the list is empty.
-  guarded([&] { reopening([&] { PrintCertificate(FamilyGrid); }); });
+  Dialogs::guarded([&] { reopening([&] { PrintCertificate(FamilyGrid); }); });
 }
 void TMainForm::mInvalidClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (TabSet1->count() > 2)
       TabSet1->setTabText(2, kInvalidCaption);
     else
@@ -722,13 +712,13 @@ void TMainForm::mInvalidClick() {
 
 void TMainForm::mLBDNamesClick() {
   if (refuseUnless(zv::CanCompareNames(AccessLevel))) return;
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (LbdNamesForm) LbdNamesForm->exec();
   });
 }
 
 void TMainForm::loginfClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     // Created for this opening only, and gone when it closes.
     TLogF history(this, &TfrmuMemo::ShowText);
     history.exec();
@@ -751,7 +741,7 @@ void TMainForm::FamilyGridCellClick() {
   zv::Query &mq = DataModule1->MainQuery;
   if (!mq.active() || mq.isEmpty()) return;
   bool confirmed = false;
-  guarded([&] {
+  Dialogs::guarded([&] {
     if (!EGNRepair) new TEGNRepair(this);  // the program makes it at start-up
     // The window steps through the list; the grid follows it.
     connect(EGNRepair, &TEGNRepair::rowMoved, this, &TMainForm::setCurrentRow, Qt::UniqueConnection);
@@ -770,7 +760,7 @@ void TMainForm::FamilyGridKeyEnter() {
 }
 
 void TMainForm::GetSTATUS(const QPoint &pos) {
-  guarded([&] {
+  Dialogs::guarded([&] {
     BuildStatusMenu();
     pm_s->popup(FamilyGrid->viewport()->mapToGlobal(pos));
   });
@@ -811,7 +801,7 @@ void TMainForm::BuildStatusMenu() {
 
 void TMainForm::SetSTATUS(int code) {
   if (refuseUnless(zv::CanChangeStatus(AccessLevel))) return;
-  guarded([&] {
+  Dialogs::guarded([&] {
     for (QAction *a : pm_s->actions())
       if (a->isCheckable() && a->data().toInt() == code) a->setChecked(true);
     const zv::Query &mq = DataModule1->MainQuery;
@@ -824,7 +814,7 @@ void TMainForm::SetSTATUS(int code) {
 void TMainForm::SetALLSTATUS(int itemNumber) {
   const int code = itemNumber - 9;
   if (refuseUnless(zv::CanChangeStatus(AccessLevel))) return;
-  guarded([&] {
+  Dialogs::guarded([&] {
     const QList<int> cards = zv::ListedCardIds(DataModule1->MainQuery);
     if (cards.isEmpty()) return;
     // One misclick would rewrite every listed card: ask first.
@@ -841,7 +831,7 @@ void TMainForm::SetALLSTATUS(int itemNumber) {
 }
 
 void TMainForm::DelClick() {
-  guarded([&] {
+  Dialogs::guarded([&] {
     zv::Query &mq = DataModule1->MainQuery;
     if (!mq.active() || mq.isEmpty()) return;
     const int row = std::max(currentRow(), 0);

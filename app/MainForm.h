@@ -75,8 +75,6 @@ class TMainForm : public QMainWindow {
   // Ends the program after logout or a refused user; replaceable in tests.
   std::function<void()> quitApplication;
 
-  // Runs a command; errors not caught by it reach the general error display.
-  void guarded(const std::function<void()> &fn);
 
  public slots:
   void tbRegisterClick();

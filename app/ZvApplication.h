@@ -2,7 +2,8 @@
 #include <QApplication>
 
 // The application object: errors that no command caught end up in the one
-// general error display, a message box with the server's text.
+// general error display (Dialogs::showError), a message box with the
+// server's text.
 class ZvApplication : public QApplication {
  public:
   using QApplication::QApplication;
@@ -14,5 +15,3 @@ class ZvApplication : public QApplication {
 // Bulgarian already. False when the translation file is not installed.
 bool InstallBulgarian(QCoreApplication &app);
 
-// Shows an error that no command caught.
-void ShowGeneralError(const QString &text);

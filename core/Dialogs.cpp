@@ -125,6 +125,18 @@ QList<Shown> shown() { return g_shown; }
 void clearShown() { g_shown.clear(); }
 QString lastText() { return g_shown.isEmpty() ? QString() : g_shown.last().text; }
 
+void showError(const QString &text) { message(text, QApplication::applicationName(), Icon::Error); }
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+void guarded(const std::function<void()> &fn) {
+  try {
+    fn();
+  } catch (const std::exception &e) {
+    showError(errorText(e));
+  }
+}
+
 }  // namespace Dialogs
 
 namespace zv {

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -30,6 +31,16 @@ std::optional<QString> input(const QString &caption, const QString &prompt,
 QString saveFile(const QString &caption, const QString &dir, const QString &filter,
                  const QString &defaultSuffix = QString());
 QString openFile(const QString &caption, const QString &dir, const QString &filter);
+
+// The general error display: the text of an error that no command caught,
+// in a box with an error icon and the program's name as its caption.
+void showError(const QString &text);
+// The text of an error as the clerk is shown it: the program's errors (the
+// server's among them) carry their text as UTF-8.
+QString errorText(const std::exception &e);
+// Runs a command; an error it does not catch itself ends it and is shown by
+// the general error display.
+void guarded(const std::function<void()> &fn);
 
 // ---- test side ----
 struct Shown {

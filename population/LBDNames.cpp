@@ -90,19 +90,9 @@ TLbdNamesForm::~TLbdNamesForm() {
   if (LbdNamesForm == this) LbdNamesForm = nullptr;
 }
 
-void TLbdNamesForm::guarded(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const fb::Error &e) {
-    Dialogs::message(e.text(), QApplication::applicationName(), Dialogs::Icon::Error);
-  } catch (const std::exception &e) {
-    Dialogs::message(QString::fromUtf8(e.what()), QApplication::applicationName(), Dialogs::Icon::Error);
-  }
-}
-
 void TLbdNamesForm::showEvent(QShowEvent *e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) guarded([this] { Compare(); });
+  if (!e->spontaneous()) Dialogs::guarded([this] { Compare(); });
 }
 
 void TLbdNamesForm::ResetGrid() {
@@ -142,7 +132,7 @@ void TLbdNamesForm::Compare() {
 }
 
 void TLbdNamesForm::bSaveClick() {
-  guarded([this] {
+  Dialogs::guarded([this] {
     if (bSave->isEnabled()) {
       const int r = slNames->currentRow();
       const QTableWidgetItem *egn = r >= 0 ? slNames->item(r, 1) : nullptr;

@@ -35,8 +35,6 @@ class TLbdNamesForm : public QDialog {
   void showEvent(QShowEvent *e) override;
 
  private:
-  // Runs an action; an error it does not catch is shown with its text.
-  void guarded(const std::function<void()> &fn);
   void ResetGrid();
 };
 
