@@ -1,7 +1,6 @@
 #include "MainForm.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -17,16 +16,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -59,50 +54,20 @@
 #include "Rights.h"
 #include "Session.h"
 #include "SqlText.h"
+#include "StatusMenu.h"
 
 TMainForm *MainForm = nullptr;
 TNomForm *NomForm = nullptr;
 TOptionsForm *OptionsForm = nullptr;
 
 namespace {
-const QString kSearchCaption = QStringLiteral("Търсене");
-const QString kRankingCaption = QStringLiteral("Класиране");
-const QString kInvalidCaption = QStringLiteral("Невалидни ЕГН-та");
 const QString kErrorCaption = QStringLiteral("Грешка");
+
+// The search's statement goes on the clipboard as it is run.
+void toClipboard(const QString &sql) {
+  if (QClipboard *clip = QGuiApplication::clipboard()) clip->setText(sql);
+}
 }  // namespace
-
-// ------------------------------------------------------------ grid model
-
-MainGridModel::MainGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-int MainGridModel::rowCount(const QModelIndex &parent) const {
-  if (parent.isValid() || !DataModule1 || !DataModule1->MainQuery.active()) return 0;
-  return DataModule1->MainQuery.recordCount();
-}
-
-int MainGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns().size(); }
-
-QVariant MainGridModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || !DataModule1) return QVariant();
-  if (role == Qt::DisplayRole) return DataModule1->displayText(index.row(), columns()[index.column()].field);
-  return QVariant();
-}
-
-QVariant MainGridModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns().size())
-    return columns()[section].title;
-  // The export reads each column's field; the number column is told apart
-  // from the data columns by a colour of its own.
-  if (o == Qt::Horizontal && role == zv::kGridFieldRole && section >= 0 && section < columns().size())
-    return columns()[section].field;
-  if (o == Qt::Horizontal && role == zv::kGridColumnColorRole && section == 0) return QColor(Qt::lightGray);
-  return QVariant();
-}
-
-void MainGridModel::reset() {
-  beginResetModel();
-  endResetModel();
-}
 
 // ------------------------------------------------------------ window
 
@@ -156,7 +121,7 @@ void TMainForm::buildLayout() {
   QHeaderView *header = FamilyGrid->horizontalHeader();
   header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
   header->setMinimumHeight(2 * header->fontMetrics().lineSpacing() + 10);
-  fitColumns();
+  FitGridColumns(FamilyGrid, model_);
   // A double click anywhere on the list opens the current card, also on an
   // empty list, where it still refreshes (commits).
   FamilyGrid->viewport()->installEventFilter(this);
@@ -171,7 +136,7 @@ void TMainForm::buildLayout() {
   TabSet1->setShape(QTabBar::RoundedSouth);
   TabSet1->setExpanding(false);
   TabSet1->addTab(QStringLiteral("Всички"));
-  TabSet1->addTab(kSearchCaption);
+  TabSet1->addTab(modes_.searchCaption());
   connect(TabSet1, &QTabBar::currentChanged, this, [this](int idx) {
     if (inTabChange_) return;
     if (!TabSet1Change(idx)) {
@@ -199,130 +164,6 @@ void TMainForm::buildLayout() {
   setStatusBar(sb);
 }
 
-void TMainForm::buildActions() {
-  auto *menu = new QMenuBar(this);
-  menu->setObjectName(QStringLiteral("MainMenu1"));
-  setMenuBar(menu);
-  ToolBar = new QToolBar(QStringLiteral("ToolBar"), this);
-  ToolBar->setObjectName(QStringLiteral("ToolBar"));
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  ToolBar->setIconSize(QSize(50, 50));
-  ToolBar->setMovable(false);
-  addToolBar(ToolBar);
-
-  const auto make = [this](const char *name, const QString &caption, const QString &hint, QKeySequence key,
-                           void (TMainForm::*slot)()) {
-    auto *a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) {
-      a->setToolTip(hint);
-      a->setStatusTip(hint);
-    }
-    if (!key.isEmpty()) a->setShortcut(key);
-    if (slot) connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
-  // The pictures are the program's own (app/icons), so the toolbar looks the
-  // same on any desktop.
-  const auto tool = [&](const char *name, const QString &caption, const QString &hint, const char *picture,
-                        void (TMainForm::*slot)()) {
-    QAction *a = make(name, caption, hint, QKeySequence(), slot);
-    a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture))));
-    ToolBar->addAction(a);
-    if (QWidget *w = ToolBar->widgetForAction(a)) w->setObjectName(QString::fromLatin1(name));
-    return a;
-  };
-
-  // Toolbar, left to right.
-  tool("tbRegister", QStringLiteral("Регистрация"), QStringLiteral("Регистриране на нов картон"),
-       "register", &TMainForm::tbRegisterClick);
-  tool("tbModify", QStringLiteral("Актуализация"), QStringLiteral("Актуализиране на картон"),
-       "modify", &TMainForm::tbModifyClick);
-  tool("tbRefresh", QStringLiteral("Опресняване"), QStringLiteral("Опресняване на списъка"), "refresh",
-       &TMainForm::tbRefreshClick);
-  const QString rankHint = QStringLiteral("Извеждане на класиране с опресняване на данни съгласно днешна дата");
-  tool("tbStatus", QStringLiteral("Класиране"), rankHint, "ranking", &TMainForm::tbStatusClick);
-  const QString listHint = QStringLiteral("Справка за данните в картотеката");
-  tbSpravka_ = tool("tbSpravka", QStringLiteral("Справка"), listHint, "report",
-                    &TMainForm::tbSpravkaClick);
-  tool("ToolButton1", QStringLiteral("За програмата"), QStringLiteral("За Куорин Зелво"),
-       "about", &TMainForm::mAboutClick);
-  tool("tbExit", QStringLiteral("Изход"), QStringLiteral("Изход от програмата"), "exit",
-       &TMainForm::tbExitClick);
-
-  // "Системни"
-  QMenu *n12 = menu->addMenu(QStringLiteral("Системни"));
-  n12->setObjectName(QStringLiteral("N12"));
-  n12->addAction(make("mNoms", QStringLiteral("Номенклатури..."), QString(), {}, &TMainForm::mNomsClick));
-  n12->addAction(make("mOptions", QStringLiteral("Настройки..."), QString(), QKeySequence(Qt::Key_F11),
-                      &TMainForm::mOptionsClick));
-  QAction *mUsers = make("mUsers", QStringLiteral("Управление на достъпа"), QString(), {}, nullptr);
-  mUsers->setEnabled(false);
-  n12->addAction(mUsers);
-  n12->addAction(make("mPassChange", QStringLiteral("Промяна на паролата"), QString(), {},
-                      &TMainForm::mPassChangeClick));
-  n12->addSeparator();
-  n12->addAction(make("N10", QStringLiteral("Изход"), QStringLiteral("Изход от програмата"),
-                      QKeySequence(Qt::Key_F12), &TMainForm::tbExitClick));
-
-  // "Картотека"
-  QMenu *n1 = menu->addMenu(QStringLiteral("Картотека"));
-  n1->setObjectName(QStringLiteral("N1"));
-  n1->addAction(make("mRegister", QStringLiteral("Регистрация"), QStringLiteral("Регистриране на нов картон"),
-                     QKeySequence(Qt::Key_F2), &TMainForm::tbRegisterClick));
-  n1->addAction(make("mModify", QStringLiteral("Актуализация"), QStringLiteral("Актуализиране на картон"),
-                     QKeySequence(Qt::Key_F3), &TMainForm::tbModifyClick));
-  // The search item is hidden; its key F4 stays active through a window short-cut.
-  QAction *n4 = make("N4", QStringLiteral("Търсене"), QStringLiteral("Търси по избраните критерии"), {}, nullptr);
-  n4->setVisible(false);
-  n1->addAction(n4);
-  auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
-  f4->setObjectName(QStringLiteral("N4Shortcut"));
-  connect(f4, &QShortcut::activated, this, &TMainForm::sbSearchClick);
-  for (const auto &[name, caption] : {std::pair{"N5", QStringLiteral("Закриване")},
-                                      std::pair{"N6", QStringLiteral("Спиране")},
-                                      std::pair{"N15", QStringLiteral("Сортиране...")}}) {
-    QAction *a = make(name, caption, QString(), {}, nullptr);
-    a->setVisible(false);
-    n1->addAction(a);
-  }
-  // "Закриване" (hidden) runs the same deletion as "Изтриване" (disabled).
-  connect(findChild<QAction *>(QStringLiteral("N5")), &QAction::triggered, this, &TMainForm::DelClick);
-  QAction *n11 = make("N11", QStringLiteral("Изтриване"), QString(), {}, &TMainForm::DelClick);
-  n11->setEnabled(false);
-  n1->addAction(n11);
-  n1->addSeparator();
-  n1->addAction(make("N16", QStringLiteral("Опресняване"), QStringLiteral("Опресняване на списъка"),
-                     QKeySequence(Qt::Key_F5), &TMainForm::tbRefreshClick));
-
-  // "Справки"
-  QMenu *n7 = menu->addMenu(QStringLiteral("Справки"));
-  n7->setObjectName(QStringLiteral("N7"));
-  QAction *mKart = make("mKart", QStringLiteral("Справки Картотека"), QString(), {}, nullptr);
-  mKart->setEnabled(false);
-  n7->addAction(mKart);
-  n7->addAction(make("mSlBel", QStringLiteral("Сл. Бележка"), QString(), QKeySequence(Qt::Key_F6),
-                     &TMainForm::mSlBelClick));
-  n7->addAction(make("mList", QStringLiteral("Списък"), listHint, QKeySequence(Qt::Key_F7),
-                     &TMainForm::tbSpravkaClick));
-  n7->addAction(make("mClass", QStringLiteral("Класиране..."), rankHint, QKeySequence(Qt::Key_F8),
-                     &TMainForm::tbStatusClick));
-  n7->addAction(make("mInvalid", QStringLiteral("Невалидни ЕГН-та"), QString(), QKeySequence(Qt::Key_F9),
-                     &TMainForm::mInvalidClick));
-  n7->addAction(make("mLBDNames", QStringLiteral("Имена от ЛБД..."), QString(), QKeySequence(Qt::Key_F10),
-                     &TMainForm::mLBDNamesClick));
-  n7->addAction(make("loginf", QStringLiteral("История на действията"), QString(), {}, &TMainForm::loginfClick));
-
-  // "Помощ"
-  QMenu *n14 = menu->addMenu(QStringLiteral("Помощ"));
-  n14->setObjectName(QStringLiteral("N14"));
-  n14->addAction(make("mAbout", QStringLiteral("За програмата"), QStringLiteral("За Куорин Зелво"),
-                      QKeySequence(Qt::Key_F1), &TMainForm::mAboutClick));
-  n14->addAction(make("hlpbtn", QStringLiteral("Помощ"), QString(), {}, &TMainForm::hlpbtnClick));
-}
-
-bool TMainForm::refuseUnless(bool allowed) { return zv::RefuseUnless(allowed); }
-
 // ------------------------------------------------------------ start of work
 
 void TMainForm::showEvent(QShowEvent *e) {
@@ -339,12 +180,10 @@ void TMainForm::FormShow() {
   if (!rec || !DataModule1) return;
   connect(DataModule1, &TDataModule1::mainQueryOpened, this, &TMainForm::afterMainQueryOpened,
           Qt::UniqueConnection);
-  // 1. Dates become text as dd.mm.yyyy and hh:mm:ss throughout (see ZvDate).
+  // Dates become text as dd.mm.yyyy and hh:mm:ss throughout (see ZvDate).
   QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-  // 2.-4. Connection parameters from the login record, the list lines, connect.
-  SearchFilter = QStringLiteral("and P.PERSON_TYPE = 0 ");
-  OrderLine = QStringLiteral(" order by Reg_Num");
-  RankingOrder.clear();
+  // No search in force, no ranking yet; the connection from the login record.
+  modes_ = zv::ListModes();
   try {
     DataModule1->connectTo(rec->dbPath(), rec->dbUser(), rec->dbPassword());
   } catch (const fb::Error &e) {
@@ -352,7 +191,7 @@ void TMainForm::FormShow() {
     return;
   }
   Dialogs::guarded([&] {
-    // 5.-6.
+    // The user and the access level of the role.
     zv::Session &s = zv::session();
     s.LoginName = rec->loginName();
     s.CurrentUserName = rec->userName();
@@ -362,17 +201,17 @@ void TMainForm::FormShow() {
     // The program's own tables and the one-time conversion of the incomes
     // to euro, before anything reads the register.
     UpgradeRegisterAtStart();
-    // 7.
+    // The last user of this workstation, for the login.
     IniFile ini(SettingsFilePath());
     if (!ini.writeString(QStringLiteral("User"), QStringLiteral("lastuser"), s.LoginName))
       Dialogs::message(SettingsFileError(SettingsFilePath()), QApplication::applicationName(),
                        Dialogs::Icon::Warning);
-    // 8. The search lists; the status menu is built each time it opens.
+    // The search lists; the status menu is built each time it opens.
     zv::FillNomList(sGroup, QStringLiteral("GROUP1"));
     zv::FillNomList(sStatus, QStringLiteral("STATUS"));
-    // 9.
-    DataModule1->setMainLines(SearchFilter, OrderLine);
-    // 10.
+    showList(zv::StartOfWorkList());
+    // The user's id for the history: a user missing from USERS, or with a
+    // role that gives no level, is refused and the program ends.
     zv::Query &q = DataModule1->TempQuery;
     q.close();
     q.SQL = QStringList{QStringLiteral("select * from users where name = ") + zv::sqlQuote(s.CurrentUserName)};
@@ -418,47 +257,14 @@ void TMainForm::closeEvent(QCloseEvent *e) {
 
 // ------------------------------------------------------------ list
 
-// The width a column needs: its heading on at most two lines (split at the
-// blank nearest the middle), and the widest of the first rows' texts, up to
-// a bound that keeps very long texts from pushing everything else away.
-int TMainForm::columnWidthFor(int column, int rows) const {
-  const QFontMetrics hf(FamilyGrid->horizontalHeader()->font());
-  const QString title = MainGridModel::columns()[column].title;
-  int head = hf.horizontalAdvance(title);
-  if (head > 100) {
-    int best = head;
-    for (qsizetype i = title.indexOf(QLatin1Char(' ')); i > 0; i = title.indexOf(QLatin1Char(' '), i + 1))
-      best = std::min(best, std::max(hf.horizontalAdvance(title.left(i)), hf.horizontalAdvance(title.mid(i + 1))));
-    head = best;
-  }
-  const QFontMetrics cf(FamilyGrid->font());
-  int content = 0;
-  for (int r = 0; r < rows; ++r)
-    content = std::max(content, cf.horizontalAdvance(
-                                    zv::TrimRight(model_->data(model_->index(r, column), Qt::DisplayRole).toString())));
-  const int margin = FamilyGrid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FamilyGrid->horizontalHeader());
-  return std::max(head + 2 * margin + 20, std::min(content, 420) + 14);
-}
-
-void TMainForm::fitColumns() {
-  const int rows = std::min(model_->rowCount(), 500);
-  for (int c = 0; c < model_->columnCount(); ++c) FamilyGrid->setColumnWidth(c, columnWidthFor(c, rows));
-}
-
 void TMainForm::afterMainQueryOpened(int count) {
   model_->reset();
   if (!fitted_ && count > 0) {
     fitted_ = true;
-    fitColumns();
+    FitGridColumns(FamilyGrid, model_);
   }
   if (count > 0) setCurrentRow(0);
   panel0_->setText(QString::number(count) + QStringLiteral(" записа"));
-}
-
-void TMainForm::openMainQuery() {
-  DataModule1->MainQuery.close();
-  model_->reset();
-  DataModule1->MainQuery.open();
 }
 
 int TMainForm::currentRow() const {
@@ -486,65 +292,74 @@ int TMainForm::currentRegNum() const {
   return v.isValid() ? v.toInt() : -1;
 }
 
+void TMainForm::reopening(const std::function<void()> &fn) {
+  try {
+    fn();
+  } catch (...) {
+    if (!DataModule1->MainQuery.active()) model_->reset();
+    throw;
+  }
+}
+
+void TMainForm::showList(const zv::ListSpec &spec, bool publishSql) {
+  model_->reset();
+  reopening([&] { DataModule1->List.show(spec, publishSql ? toClipboard : std::function<void(const QString &)>()); });
+}
+
+void TMainForm::setRankingShown(bool shown) {
+  tbSpravka_->setText(shown ? QStringLiteral("Отпечатване") : QStringLiteral("Справка"));
+}
+
 bool TMainForm::TabSet1Change(int newTab) {
   bool allowed = true;
-  zv::Query &mq = DataModule1->MainQuery;
-  const int leaving = prevTab_;
   Dialogs::guarded([&] {
-    // 1. the search tab with a search in force
-    if (newTab == 1 && TabSet1->tabText(1) != kSearchCaption) {
+    const zv::TabChange change = modes_.changeTo(newTab, DataModule1->List.spec());
+    if (change.list) {
       try {
-        RunSearch();
+        showList(*change.list, change.runsSearch);
       } catch (const fb::Error &e) {
+        if (!change.runsSearch) throw;
+        // The search refused: the list shown stays, and so does the tab.
         Dialogs::message(e.text(), kErrorCaption, Dialogs::Icon::Error);
-        mq.close();
-        mq.SQL[1] = leaving == 0 ? QString() : QStringLiteral("and c.status=0");
-        mq.setFiltered(false);
-        model_->reset();
-        mq.open();
         allowed = false;
+        return;
       }
     }
-    // 2. all cards
-    if (newTab == 0 || TabSet1->tabText(1) == kSearchCaption) {
-      mq.close();
-      mq.setFiltered(false);
-      mq.SQL[1] = QStringLiteral("and person_type=0");
-      mq.SQL[2] = QStringLiteral("order by REG_NUM");
-      model_->reset();
-      mq.open();
+    if (change.removeThird) {
+      inTabChange_ = true;
+      TabSet1->removeTab(2);
+      inTabChange_ = false;
+      modes_.setThird(zv::ThirdTab::None);
     }
-    // 3. the ranking tab, or leaving the third tab
-    if (newTab == 2) {
-      if (TabSet1->count() > 2 && TabSet1->tabText(2) == kRankingCaption) {
-        mq.close();
-        mq.setFiltered(false);
-        mq.SQL[1] = QStringLiteral("and person_type=0 and c.status=1 and c.grupa<>0");
-        mq.SQL[2] = RankingOrder;
-        model_->reset();
-        mq.open();
-        tbSpravka_->setText(QStringLiteral("Отпечатване"));
-      }
-    } else {
-      if (TabSet1->count() > 2) {
-        inTabChange_ = true;
-        TabSet1->removeTab(2);
-        inTabChange_ = false;
-      }
-      tbSpravka_->setText(QStringLiteral("Справка"));
-    }
+    if (newTab == 2 && !change.rankingShown) return;  // the invalid numbers' list sets itself up
+    setRankingShown(change.rankingShown);
   });
   return allowed;
+}
+
+void TMainForm::ShowRankingTab(const QString &order) {
+  modes_.setRankingOrder(order);
+  while (TabSet1->count() > 2) {
+    inTabChange_ = true;
+    TabSet1->removeTab(2);
+    inTabChange_ = false;
+  }
+  modes_.setThird(zv::ThirdTab::Ranking);
+  TabSet1->addTab(zv::ListModes::captionOf(zv::ThirdTab::Ranking));
+  if (TabSet1->currentIndex() != 2)
+    TabSet1->setCurrentIndex(2);
+  else
+    TabSet1Change(2);
 }
 
 void TMainForm::Refresh() {
   Dialogs::guarded([&] {
     const int reg = currentRegNum();
     DataModule1->Transaction.commit();
-    openMainQuery();
-    if (TabSet1->currentIndex() >= 0 && TabSet1->tabText(TabSet1->currentIndex()) == kInvalidCaption)
-      panel0_->setText(QString::number(DataModule1->MainQuery.recordCount()) + QStringLiteral(" невалидни ЕГН-та"));
-    zv::Query &mq = DataModule1->MainQuery;
+    model_->reset();
+    reopening([&] { DataModule1->List.reopen(); });
+    if (onInvalidTab()) panel0_->setText(zv::InvalidEgnCountText(DataModule1->MainQuery.recordCount()));
+    const zv::Query &mq = DataModule1->MainQuery;
     int target = 0;
     if (reg >= 0)
       for (int r = 0; r < mq.recordCount(); ++r)
@@ -570,7 +385,7 @@ void TMainForm::openCurrentCard() {
 }
 
 void TMainForm::tbRegisterClick() {
-  if (!refuseUnless(zv::CanRegister(AccessLevel)) && ViewKart) ViewKart->OpenCard(0, true);
+  if (!zv::RefuseUnless(zv::CanRegister(AccessLevel)) && ViewKart) ViewKart->OpenCard(0, true);
   Refresh();
 }
 
@@ -583,11 +398,18 @@ namespace {
 zv::RankingHost rankingHostOf(TMainForm *form) {
   zv::RankingHost h;
   h.window = form;
-  h.tabs = form->tabs();
   h.grid = form->grid();
   h.accessLevel = form->AccessLevel;
-  h.rankingOrder = &form->RankingOrder;
-  h.tabChange = [form](int tab) { return form->TabSet1Change(tab); };
+  h.showAllCards = [form] {
+    if (form->tabs()->currentIndex() != 0)
+      form->tabs()->setCurrentIndex(0);
+    else
+      form->TabSet1Change(0);
+  };
+  h.showRanking = [form](const QString &order) { form->ShowRankingTab(order); };
+  h.rankingShown = [form] {
+    return form->tabs()->currentIndex() == 2 && form->listModes().third() == zv::ThirdTab::Ranking;
+  };
   return h;
 }
 }  // namespace
@@ -627,22 +449,14 @@ void TMainForm::sbSearchClick() {
         {typed.egnOn, QStringLiteral("По ЕГН"), typed.egn}};
     for (const auto &[on, field, text] : texts)
       if (const std::optional<QString> refusal = on ? zv::UnwritableFieldMessage(field, text) : std::nullopt) {
-        Dialogs::message(*refusal, QStringLiteral("Грешка"), Dialogs::Icon::Error);
+        Dialogs::message(*refusal, kErrorCaption, Dialogs::Icon::Error);
         return;
       }
-    zv::Query &mq = DataModule1->MainQuery;
-    SearchFilter.clear();
-    // A search ends the invalid-number list's record filter; the list is
-    // reopened below, by the search or by the change of tab.
-    if (mq.filtered()) {
-      mq.close();
-      mq.setFiltered(false);
-      model_->reset();
-    }
-    TabSet1->setTabText(1, zv::kSearchCaption);
-    const zv::SearchFilter search = zv::BuildSearchFilter(GroupBox3->criteria());
-    SearchFilter = search.filter;
-    TabSet1->setTabText(1, search.caption);
+    const zv::SearchFilter search = zv::BuildSearchFilter(typed);
+    modes_.setSearch(search);
+    TabSet1->setTabText(1, modes_.searchCaption());
+    // The search's list has no record filter: the invalid numbers' list
+    // ends with it.
     if (search.applied > 0) {
       if (TabSet1->currentIndex() == 1)
         RunSearch();
@@ -654,22 +468,8 @@ void TMainForm::sbSearchClick() {
   });
 }
 
-void TMainForm::reopening(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (...) {
-    if (!DataModule1->MainQuery.active()) model_->reset();
-    throw;
-  }
-}
+void TMainForm::RunSearch() { showList(modes_.searchList(DataModule1->List.spec()), true); }
 
-void TMainForm::RunSearch() {
-  reopening([&] {
-    zv::RunSearch(DataModule1->MainQuery, SearchFilter, [](const QString &sql) {
-      if (QClipboard *clip = QGuiApplication::clipboard()) clip->setText(sql);
-    });
-  });
-}
 void TMainForm::mNomsClick() {
   Dialogs::guarded([&] {
     if (!NomForm) return;
@@ -697,21 +497,22 @@ void TMainForm::mSlBelClick() {
 }
 void TMainForm::mInvalidClick() {
   Dialogs::guarded([&] {
+    const QString caption = zv::ListModes::captionOf(zv::ThirdTab::InvalidEgn);
     if (TabSet1->count() > 2)
-      TabSet1->setTabText(2, kInvalidCaption);
+      TabSet1->setTabText(2, caption);
     else
-      TabSet1->addTab(kInvalidCaption);
+      TabSet1->addTab(caption);
+    modes_.setThird(zv::ThirdTab::InvalidEgn);
     TabSet1->setCurrentIndex(2);
     // A ranking tab just renamed stays current without a change of tab.
-    tbSpravka_->setText(QStringLiteral("Справка"));
-    zv::Query &mq = DataModule1->MainQuery;
-    reopening([&] { zv::OpenInvalidEgnList(mq); });
-    panel0_->setText(zv::InvalidEgnCountText(mq.recordCount()));
+    setRankingShown(false);
+    showList(zv::InvalidEgnList(DataModule1->List.spec().order));
+    panel0_->setText(zv::InvalidEgnCountText(DataModule1->MainQuery.recordCount()));
   });
 }
 
 void TMainForm::mLBDNamesClick() {
-  if (refuseUnless(zv::CanCompareNames(AccessLevel))) return;
+  if (zv::RefuseUnless(zv::CanCompareNames(AccessLevel))) return;
   Dialogs::guarded([&] {
     if (LbdNamesForm) LbdNamesForm->exec();
   });
@@ -733,7 +534,7 @@ void TMainForm::hlpbtnClick() {
 }
 
 bool TMainForm::onInvalidTab() const {
-  return TabSet1->currentIndex() >= 0 && TabSet1->tabText(TabSet1->currentIndex()) == kInvalidCaption;
+  return TabSet1->currentIndex() == 2 && modes_.third() == zv::ThirdTab::InvalidEgn;
 }
 
 void TMainForm::FamilyGridCellClick() {
@@ -770,37 +571,17 @@ void TMainForm::BuildStatusMenu() {
   pm_s->clear();
   if (!DataModule1 || !DataModule1->Database.connected()) return;
   // The status of the current row's card, read from the card itself.
-  int current = -1;
   const int row = currentRow();
-  if (row >= 0 && DataModule1->MainQuery.active() && DataModule1->MainQuery.recordCount() > 0) {
-    zv::Query &q = DataModule1->TempQuery;
-    q.close();
-    q.SQL = QStringList{QStringLiteral("select STATUS from RGS_CARD where CARD_ID = ") +
-                        QString::number(DataModule1->MainQuery.value(row, QStringLiteral("CARD_ID")).toInt())};
-    q.open();
-    if (!q.isEmpty()) current = q.fieldByName(QStringLiteral("STATUS")).asInteger();
-    q.close();
-  }
-  const QList<zv::NomEntry> statuses = zv::NomEntries(QStringLiteral("STATUS"));
-  qDeleteAll(pm_s->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
-  auto *group = new QActionGroup(pm_s);
-  for (const zv::NomEntry &e : statuses) {
-    QAction *a = pm_s->addAction(e.text);
-    a->setData(e.n);
-    a->setCheckable(true);
-    a->setChecked(e.n == current);
-    group->addAction(a);
-    connect(a, &QAction::triggered, this, [this, n = e.n] { SetSTATUS(n); });
-  }
-  for (const zv::NomEntry &e : statuses) {
-    QAction *a = pm_s->addAction(QStringLiteral("За Всички - ") + e.text);
-    a->setData(e.n + 9);
-    connect(a, &QAction::triggered, this, [this, n = e.n + 9] { SetALLSTATUS(n); });
-  }
+  const zv::Query &mq = DataModule1->MainQuery;
+  const int current = row >= 0 && mq.active() && mq.recordCount() > 0
+                          ? zv::StoredCardStatus(*DataModule1, mq.value(row, QStringLiteral("CARD_ID")).toInt())
+                          : -1;
+  zv::FillStatusMenu(
+      pm_s, current, [this](int code) { SetSTATUS(code); }, [this](int code) { SetALLSTATUS(code + 9); });
 }
 
 void TMainForm::SetSTATUS(int code) {
-  if (refuseUnless(zv::CanChangeStatus(AccessLevel))) return;
+  if (zv::RefuseUnless(zv::CanChangeStatus(AccessLevel))) return;
   Dialogs::guarded([&] {
     for (QAction *a : pm_s->actions())
       if (a->isCheckable() && a->data().toInt() == code) a->setChecked(true);
@@ -812,16 +593,10 @@ void TMainForm::SetSTATUS(int code) {
 }
 
 void TMainForm::SetALLSTATUS(int itemNumber) {
-  const int code = itemNumber - 9;
-  if (refuseUnless(zv::CanChangeStatus(AccessLevel))) return;
+  if (zv::RefuseUnless(zv::CanChangeStatus(AccessLevel))) return;
   Dialogs::guarded([&] {
-    const QList<int> cards = zv::ListedCardIds(DataModule1->MainQuery);
-    if (cards.isEmpty()) return;
-    // One misclick would rewrite every listed card: ask first.
-    if (!Dialogs::ask(zv::SetAllStatusQuestion(static_cast<int>(cards.size()), code), zv::kStatusChangeCaption))
-      return;
     try {
-      zv::SetCardsStatus(cards, code, zv::ProgramProgress());
+      if (!zv::SetListedCardsStatus(DataModule1->MainQuery, itemNumber - 9)) return;
     } catch (const fb::Error &) {
       Refresh();  // nothing was changed: the list afresh, in a new transaction
       throw;
@@ -842,7 +617,7 @@ void TMainForm::DelClick() {
     mq.close();
     model_->reset();
     zv::DeleteCard(DataModule1->Database, DataModule1->Transaction, cardId);
-    mq.open();
+    reopening([&] { DataModule1->List.reopen(); });
   });
 }
 

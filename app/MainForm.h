@@ -1,11 +1,13 @@
 #pragma once
 // The clerk's desk: the register list with its tabs, the search panel, the
-// toolbar and the menu from which every command is reached.
-#include <QAbstractTableModel>
+// toolbar and the menu from which every command is reached. The window is a
+// switchboard: each command lives in its subsystem, the list in the data
+// module's RegisterList, the list modes in ListModes.
 #include <QMainWindow>
 #include <functional>
 
-#include "MainColumns.h"
+#include "ListModes.h"
+#include "MainGrid.h"
 
 class QAction;
 class QLabel;
@@ -13,27 +15,11 @@ class QTabBar;
 class QTableView;
 class QGroupBox;
 class QToolBar;
-class QToolButton;
 class QPushButton;
 class QMenu;
 class QComboBox;
 class QPoint;
-class TDataModule1;
 class TSearchPanel;
-
-// The register query shown in the grid.
-class MainGridModel : public QAbstractTableModel {
-  Q_OBJECT
- public:
-  using Column = zv::GridColumn;
-  explicit MainGridModel(QObject *parent = nullptr);
-  static const QList<Column> &columns() { return zv::MainGridColumns(); }
-  int rowCount(const QModelIndex &parent = {}) const override;
-  int columnCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation o, int role) const override;
-  void reset();
-};
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -44,17 +30,19 @@ class TMainForm : public QMainWindow {
 
   // From the login role (Rights.h); 0, which grants nothing, until the start of work.
   int AccessLevel = 0;
-  QString SearchFilter;
-  QString OrderLine;
-  QString RankingOrder;
 
   // The start of work; run once, when the window is first shown.
   void FormShow();
   bool workStarted() const { return started_; }
 
+  // The list modes of the tab strip: the search in force, the ranking's
+  // order, the third tab.
+  zv::ListModes &listModes() { return modes_; }
   // List modes: runs the rules for a change to newTab; false when the change
-  // is refused (the search query failed).
+  // is refused (the search query failed; the list shown stays).
   bool TabSet1Change(int newTab);
+  // The ranking in this order on its own tab, the one shown.
+  void ShowRankingTab(const QString &order);
   // Commits and reopens the list, back on the same registration number.
   void Refresh();
   // Registration number of the current row, or -1.
@@ -64,8 +52,8 @@ class TMainForm : public QMainWindow {
 
   QTabBar *tabs() const { return TabSet1; }
   TSearchPanel *searchPanel() const { return GroupBox3; }
-  // Puts SearchFilter into line 1 of the register query and reopens it; the
-  // statement goes on the clipboard.
+  // Shows the search in force over the list shown; the statement goes on
+  // the clipboard.
   void RunSearch();
   QTableView *grid() const { return FamilyGrid; }
   QLabel *statusPanel(int i) const { return i == 0 ? panel0_ : panel1_; }
@@ -74,7 +62,6 @@ class TMainForm : public QMainWindow {
   std::function<bool(const QString &path)> openDocument;
   // Ends the program after logout or a refused user; replaceable in tests.
   std::function<void()> quitApplication;
-
 
  public slots:
   void tbRegisterClick();
@@ -116,16 +103,16 @@ class TMainForm : public QMainWindow {
  private:
   void buildActions();
   void buildLayout();
-  void openMainQuery();
-  int columnWidthFor(int column, int rows) const;
-  void fitColumns();
   void openCurrentCard();
-  bool refuseUnless(bool allowed);
   bool onInvalidTab() const;
-  // Runs fn, which reopens the register query; a failure that leaves the
-  // query closed leaves the grid empty rather than showing rows it no longer
-  // has.
+  // Shows a list through the data module's RegisterList; a failure that
+  // leaves the query closed leaves the grid empty rather than showing rows
+  // it no longer has.
+  void showList(const zv::ListSpec &spec, bool publishSql = false);
+  // Runs fn, which reopens the register query, with the same care.
   void reopening(const std::function<void()> &fn);
+  // The report button's caption: "Отпечатване" while the ranking is shown.
+  void setRankingShown(bool shown);
 
   TSearchPanel *GroupBox3 = nullptr;
   QGroupBox *GroupBox1 = nullptr;
@@ -140,6 +127,7 @@ class TMainForm : public QMainWindow {
   QLabel *panel1_ = nullptr;
   MainGridModel *model_ = nullptr;
   QAction *tbSpravka_ = nullptr;
+  zv::ListModes modes_;
   int prevTab_ = 0;
   bool inTabChange_ = false;
   bool started_ = false;

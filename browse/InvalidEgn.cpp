@@ -16,20 +16,19 @@ bool IsInvalidEgn(const QString &egn) {
   return year == 1899 && month == 12 && day == 30;  // day 0 stands for no date
 }
 
-void OpenInvalidEgnList(Query &mainQuery) {
-  mainQuery.close();
-  while (mainQuery.SQL.size() < 3) mainQuery.SQL << QString();
-  mainQuery.SQL[1] = QString();
-  mainQuery.onFilterRecord = [](const Query &q, const Row &row) {
+ListSpec InvalidEgnList(const QString &order) {
+  ListSpec spec;
+  spec.mode = ListMode::InvalidEgn;
+  spec.order = order;
+  spec.keep = [](const Query &q, const Row &row) {
     const int i = q.columnIndex(QStringLiteral("EGN"));
     if (i < 0 || static_cast<size_t>(i) >= row.size()) return false;
     const QVariant &v = row[static_cast<size_t>(i)];
     return IsInvalidEgn(v.isNull() ? QString() : v.toString());
   };
   // The filter reads the number alone: only the few rows it keeps are read whole.
-  mainQuery.filterColumns = QStringList{QStringLiteral("EGN")};
-  mainQuery.setFiltered(true);
-  mainQuery.open();
+  spec.keepColumns = QStringList{QStringLiteral("EGN")};
+  return spec;
 }
 
 QString InvalidEgnCountText(int count) { return QString::number(count) + QStringLiteral(" невалидни ЕГН-та"); }

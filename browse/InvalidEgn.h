@@ -4,6 +4,8 @@
 // whose EGN gives no date of birth.
 #include <QString>
 
+#include "RegisterList.h"
+
 namespace zv {
 
 class Query;
@@ -11,9 +13,10 @@ class Query;
 // A stored number that the register does not accept (EgnBirthDate == 0).
 bool IsInvalidEgn(const QString &egn);
 
-// Closes the register query, empties its filter line, switches the
-// invalid-number record filter on and reopens it; the order stays.
-void OpenInvalidEgnList(Query &mainQuery);
+// The list of invalid personal numbers in the given order (the order of the
+// list shown before it): every person of every card, the filter line empty,
+// the record filter keeping the rows whose number is not valid.
+ListSpec InvalidEgnList(const QString &order);
 
 // "N невалидни ЕГН-та", the count shown under the list.
 QString InvalidEgnCountText(int count);

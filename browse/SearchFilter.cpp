@@ -130,13 +130,8 @@ SearchFilter BuildSearchFilter(const SearchCriteria &c) {
   return BuildSearchFilter(c, [](const QString &column, const QString &text) { return NomCodeOf(column, text); });
 }
 
-void RunSearch(Query &mainQuery, const QString &filter, const std::function<void(const QString &)> &publishSql) {
-  mainQuery.close();
-  while (mainQuery.SQL.size() < 3) mainQuery.SQL << QString();
-  mainQuery.SQL[1] = filter;
-  if (publishSql) publishSql(mainQuery.SQL.join(QLatin1Char('\n')));
-  mainQuery.setFiltered(false);
-  mainQuery.open();
+ListSpec SearchListFor(const SearchFilter &search, const ListSpec &shown) {
+  return search.applied > 0 ? SearchList(search.filter, shown.order) : AllCardsList();
 }
 
 }  // namespace zv

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "RegisterList.h"
+
 namespace zv {
 
 class Query;
@@ -40,9 +42,6 @@ struct SearchFilter {
   int applied = 0;  // how many criteria took part (each children bound counts)
 };
 
-// The filter that lists card holders only; it starts every search that
-// searches neither by name nor by personal number.
-inline const QString kHoldersOnlyFilter = QStringLiteral("and P.PERSON_TYPE = 0 ");
 inline const QString kSearchCaption = QStringLiteral("Търсене");
 
 // The code of a list text: NomCodeOf in the program, anything in tests.
@@ -62,11 +61,9 @@ SearchFilter BuildSearchFilter(const SearchCriteria &c, const NomCodeLookup &cod
 // The same with the codes of the nomenclature (NomCodeOf).
 SearchFilter BuildSearchFilter(const SearchCriteria &c);
 
-// Puts the filter into line 1 of the register query and reopens it, with
-// its record filter off; line 2 (the order) stays as it is. publishSql, when
-// given, receives the whole statement before it is run (the main window puts
-// it on the clipboard).
-void RunSearch(Query &mainQuery, const QString &filter,
-               const std::function<void(const QString &sql)> &publishSql = {});
+// The list a search shows over the list `shown`: its filter in the order of
+// the list shown before, without the record filter; a search that takes no
+// criterion lists every card ("Всички").
+ListSpec SearchListFor(const SearchFilter &search, const ListSpec &shown);
 
 }  // namespace zv

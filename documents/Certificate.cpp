@@ -244,12 +244,6 @@ QString CertificateHeading(TDataModule1 &dm) {
   return dm.Nom.fieldByName(QStringLiteral("S_INFO")).asString();
 }
 
-QString NarrowToCard(const QString &filterLine, int regNum) {
-  return filterLine + QStringLiteral("and REG_NUM = ") + QString::number(regNum);
-}
-
-QString CardHoldersFilter(int regNum) { return NarrowToCard(QStringLiteral("and P.PERSON_TYPE = 0 "), regNum); }
-
 void SetCertificatePageLayout(QPagedPaintDevice &device, const QPageSize &paper) {
   device.setPageLayout(
       QPageLayout(paper, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));

@@ -34,12 +34,6 @@ std::vector<CertificateRow> CertificateRows(const TDataModule1 &dm);
 // The organisation heading: S_INFO of the NOM row whose N is 0, read afresh.
 QString CertificateHeading(TDataModule1 &dm);
 
-// "and REG_NUM = n" after the filter line, nothing between them.
-QString NarrowToCard(const QString &filterLine, int regNum);
-// The filter line of a certificate: the holder rows of the card, as the
-// list of all cards shows them, whatever list is shown now.
-QString CardHoldersFilter(int regNum);
-
 // Portrait on the given paper (A4 unless a print dialog chose another),
 // 10 mm margins on every side.
 void SetCertificatePageLayout(QPagedPaintDevice &device, const QPageSize &paper = QPageSize(QPageSize::A4));

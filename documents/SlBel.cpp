@@ -20,13 +20,12 @@ QPrinter &SystemPrinter() {
 
 namespace {
 
-// Puts the register list back on its own filter and on the card, and lets
-// the grid follow it again.
+// Puts the register list back as it was shown and on the card, and lets the
+// grid follow it again.
 class ListRestore {
  public:
   ListRestore(QTableView *grid, TDataModule1 &dm, int regNum)
-      : grid_(grid), dm_(dm), regNum_(regNum), filter_(dm.MainQuery.SQL.value(1)),
-        recordFilter_(dm.MainQuery.filtered()) {}
+      : grid_(grid), dm_(dm), regNum_(regNum), shown_(dm.List.spec()) {}
   // After a command that ended normally: an error here is the clerk's to see.
   void now() {
     done_ = true;
@@ -48,12 +47,8 @@ class ListRestore {
  private:
   bool done_ = false;
   void restore() {
-    zv::Query &q = dm_.MainQuery;
-    q.close();
-    while (q.SQL.size() < 2) q.SQL << QString();
-    q.SQL[1] = filter_;
-    q.setFiltered(recordFilter_);
-    q.open();
+    dm_.List.show(shown_);
+    const zv::Query &q = dm_.List.query();
     int row = 0;
     for (int r = 0; r < q.recordCount(); ++r)
       if (q.value(r, QStringLiteral("REG_NUM")).toInt() == regNum_) {
@@ -67,14 +62,13 @@ class ListRestore {
     const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 1;
     grid_->setCurrentIndex(model->index(row, std::min(column, model->columnCount() - 1)));
     h->setValue(across);
-    q.setRecNo(row);
+    dm_.MainQuery.setRecNo(row);
   }
 
   QTableView *grid_;
   TDataModule1 &dm_;
   int regNum_;
-  QString filter_;
-  bool recordFilter_;  // the invalid-number list's filter of rows
+  zv::ListSpec shown_;  // the list shown before, its record filter included
 };
 
 }  // namespace
@@ -93,11 +87,7 @@ void PrintCertificate(QTableView *grid) {
   //    rows: a paper states the holder, whichever member was selected.
   grid->setUpdatesEnabled(false);
   ListRestore restore(grid, dm, regNum);
-  q.close();
-  while (q.SQL.size() < 2) q.SQL << QString();
-  q.SQL[1] = zv::CardHoldersFilter(regNum);
-  q.setFiltered(false);
-  q.open();
+  dm.List.show(zv::CardHoldersList(regNum, dm.List.spec().order));
 
   // 4. The printer, then the certificates straight to it.
   QPrinter &printer = SystemPrinter();

@@ -49,8 +49,7 @@ inline bool CanMoveDown(int i, int total, int fixed) { return i >= 0 && i >= fix
 // "order by " and the terms joined by commas; empty for no criteria.
 QString RankingOrderOf(const std::vector<Criterion> &criteria);
 
-// The filter line of the ranking list and the caption of its tab.
-inline const QString kRankingFilter = QStringLiteral("and person_type=0 and c.status=1 and c.grupa<>0");
+// The caption of the ranking list's tab (its list: RankingList).
 inline const QString kRankingCaption = QStringLiteral("Класиране");
 
 // The place of a listed row (from 0) in the ranking: the running number the

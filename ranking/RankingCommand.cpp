@@ -1,7 +1,6 @@
 #include "RankingCommand.h"
 
 #include <QApplication>
-#include <QTabBar>
 #include <QToolBar>
 #include <QWidget>
 
@@ -16,55 +15,33 @@
 
 namespace zv {
 
-namespace {
-
-// Makes tab the current one through the main window's rules; a tab that is
-// current already has them run all the same.
-void switchTo(RankingHost &host, int tab) {
-  if (host.tabs->currentIndex() != tab)
-    host.tabs->setCurrentIndex(tab);
-  else if (host.tabChange)
-    host.tabChange(tab);
-}
-
-}  // namespace
-
 void RankingCommand(RankingHost &host) {
-  // 1. The window is made first and lives until the command ends.
+  // The criteria window is made first and lives until the command ends;
+  // the rights are asked after it.
   TKlasForm form(host.window);
-  // 2.
   if (RefuseUnless(CanRank(host.accessLevel))) return;
-  // 3.
   if (form.exec() != QDialog::Accepted) return;
-  // 4.
   if (host.window) host.window->repaint();
-  if (host.rankingOrder) *host.rankingOrder = form.RankingOrderText();
-  switchTo(host, 0);  // also removes a third tab left from before
+  const QString order = form.RankingOrderText();
+  host.showAllCards();  // also removes a third tab left from before
   // The list could not be opened (the server gone): that error has been
   // shown; the points and the ranking would only fail on it again.
   if (DataModule1 && !DataModule1->MainQuery.active()) return;
   if (host.window)
     if (auto *bar = host.window->findChild<QToolBar *>()) bar->repaint();
   zv::RefreshAllPoints(ProgramProgress());  // cbRefreshInfo is always ticked
-  while (host.tabs->count() > 2) host.tabs->removeTab(2);
-  host.tabs->addTab(kRankingCaption);
-  switchTo(host, 2);
-}
-
-bool IsRankingTab(const QTabBar *tabs) {
-  return tabs && tabs->count() > 2 && tabs->currentIndex() == 2 && tabs->tabText(2) == kRankingCaption;
+  host.showRanking(order);
 }
 
 bool RankingListCommand(RankingHost &host) {
-  if (!IsRankingTab(host.tabs)) return false;
+  if (!host.rankingShown || !host.rankingShown()) return false;
   TPrintForm &report = PrintForm();
-  // 1.1 A file that cannot be read leaves the texts of the last printout.
+  // The report's texts from the settings file; a file that cannot be read
+  // leaves the texts of the last printout.
   const QString ini = SettingsFilePath();
   if (!ReadRankingTexts(ini, report.texts))
     Dialogs::message(SettingsFileError(ini), QApplication::applicationName(), Dialogs::Icon::Warning);
-  // 1.2
   report.printed = false;
-  // 1.3
   RankingReportTexts texts = report.texts;
   texts.printDate = today();
   std::vector<RankingRow> rows = DataModule1 ? RankingRows(*DataModule1) : std::vector<RankingRow>{};
@@ -73,7 +50,7 @@ bool RankingListCommand(RankingHost &host) {
     preview.exec();
     report.printed = preview.printed();
   }
-  // 1.4
+  // Only a ranking that was printed may record its places.
   if (report.printed && Dialogs::ask(QStringLiteral("Искате ли да запазите информацията за местата на класиране?"),
                                      QStringLiteral("Запитване"), Dialogs::Icon::Question))
     WriteRankingPlaces(host.grid);

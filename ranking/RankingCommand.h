@@ -6,7 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QTabBar;
 class QWidget;
 
 namespace zv {
@@ -14,20 +13,18 @@ namespace zv {
 // What the commands use of the main window.
 struct RankingHost {
   QWidget *window = nullptr;  // repainted while the command runs; parent of its windows
-  QTabBar *tabs = nullptr;    // the list modes
   QWidget *grid = nullptr;    // kept from repainting while places are written
   int accessLevel = 0;
-  QString *rankingOrder = nullptr;
-  // Runs the list-mode rules for a tab (the main window's tab change), for a
-  // switch to the tab that is already current.
-  std::function<bool(int)> tabChange;
+  // The list of all cards on its tab ("Всички"), a third tab removed.
+  std::function<void()> showAllCards;
+  // The ranking on its own tab, in this order.
+  std::function<void(const QString &order)> showRanking;
+  // Whether the ranking's tab is the one shown.
+  std::function<bool()> rankingShown;
 };
 
 // The ranking command.
 void RankingCommand(RankingHost &host);
-
-// True when the register list shows the ranking tab.
-bool IsRankingTab(const QTabBar *tabs);
 
 // The list command on the ranking tab: the texts from the settings file, the
 // preview, then the question about the places. False, doing nothing, when

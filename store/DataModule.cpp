@@ -10,7 +10,7 @@ const QString TDataModule1::kMainSelect = QStringLiteral(
 
 TDataModule1::TDataModule1(QObject *parent) : QObject(parent) {
   if (!DataModule1) DataModule1 = this;
-  MainQuery.SQL = QStringList{kMainSelect, QString(), QString()};
+  MainQuery.SQL[0] = kMainSelect;  // the list sets lines 1 and 2
   const auto lookup = [this](const QString &column, int width) {
     return [this, column, width](const QVariant &code) -> QVariant {
       const QVariant v = nomValue(column, code);
@@ -48,14 +48,6 @@ void TDataModule1::disconnectCommitting() {
     Transaction.commit();
     Database.disconnect();
   }
-}
-
-void TDataModule1::setMainLines(const QString &filter, const QString &order) {
-  MainQuery.close();
-  while (MainQuery.SQL.size() < 3) MainQuery.SQL << QString();
-  MainQuery.SQL[1] = filter;
-  MainQuery.SQL[2] = order;
-  MainQuery.open();
 }
 
 QVariant TDataModule1::nomValue(const QString &column, const QVariant &code) const {

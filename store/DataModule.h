@@ -5,6 +5,7 @@
 
 #include "Dataset.h"
 #include "Fb.h"
+#include "RegisterList.h"
 
 class TDataModule1 : public QObject {
   Q_OBJECT
@@ -27,6 +28,9 @@ class TDataModule1 : public QObject {
   zv::Query TempQuery{Database, Transaction};
   zv::Query tq{Database, Transaction};
   zv::Query tq2{Database, Transaction};
+  // The register list over MainQuery: the one owner of its filter and order
+  // lines and its record filter.
+  zv::RegisterList List{MainQuery};
 
   // Line 0 of the register query.
   static const QString kMainSelect;
@@ -37,10 +41,6 @@ class TDataModule1 : public QObject {
   // Commits what is pending and closes the connection.
   void disconnectCommitting();
 
-  // Sets lines 1 and 2 of the register query and reopens it.
-  void setMainLines(const QString &filter, const QString &order);
-  QString mainFilter() const { return MainQuery.SQL.value(1); }
-  QString mainOrder() const { return MainQuery.SQL.value(2); }
 
   // What the grid and the printouts show for one listed row: the CARD_ID
   // column shows the running row number, dates come as dd.mm.yyyy.

@@ -129,7 +129,7 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   }
 
   t.restart();
-  dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+  dm.List.show(zv::StartOfWorkList());
   const int rows = dm.MainQuery.recordCount();
   qsizetype shown = 0;  // keeps the reads from being optimised away
   for (int r = 0; r < rows; ++r)
@@ -167,18 +167,17 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   byName.nameOn = true;
   byName.name = QStringLiteral("Петров");
   t.restart();
-  dm.setMainLines(zv::BuildSearchFilter(byName).filter, QStringLiteral(" order by Reg_Num"));
+  dm.List.show(zv::SearchListFor(zv::BuildSearchFilter(byName), zv::StartOfWorkList()));
   line("search_name", seconds(t), 3);
   err << "name search rows " << dm.MainQuery.recordCount() << "\n";
   err.flush();
 
   t.restart();
-  zv::OpenInvalidEgnList(dm.MainQuery);
+  dm.List.show(zv::InvalidEgnList(dm.List.spec().order));
   line("invalid_egn", seconds(t), 3);
   err << "invalid rows " << dm.MainQuery.recordCount() << "\n";
   err.flush();
   dm.MainQuery.close();
-  dm.MainQuery.setFiltered(false);
 
   t.restart();
   zv::RecordingProgress progress;
@@ -187,7 +186,7 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
 
   t.restart();
   zv::RefreshAllPoints(progress);
-  dm.setMainLines(zv::kRankingFilter, zv::RankingOrderOf(zv::LoadCriteria(dm).entries));
+  dm.List.show(zv::RankingList(zv::RankingOrderOf(zv::LoadCriteria(dm).entries)));
   const int ranked = dm.MainQuery.recordCount();
   line("ranking", seconds(t), 3);
   err << "ranked rows " << ranked << "\n";
@@ -252,7 +251,7 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
       zv::FindNameDifferences(dm.Database, dm.Transaction, &progress);
   line("lbd_names", seconds(t), 3);
   err << "names differing " << differing.size() << "\n";
-  dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+  dm.List.show(zv::StartOfWorkList());
   t.restart();
   const int changed = zv::SetCardsStatus(zv::ListedCardIds(dm.MainQuery), 2, progress);
   line("status_all", seconds(t), 3);

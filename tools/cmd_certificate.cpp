@@ -39,7 +39,7 @@ int cmdCertificate(const QStringList &args, QTextStream &out, QTextStream &err) 
     err << "Не същетсвува запис с този регистрационен номер" << "\n";
     return 1;
   }
-  dm.setMainLines(zv::CardHoldersFilter(regNum), QStringLiteral(" order by Reg_Num"));
+  dm.List.show(zv::CardHoldersList(regNum, zv::StartOfWorkList().order));
   const QString heading = zv::CertificateHeading(dm);
   const std::vector<zv::CertificateRow> rows = zv::CertificateRows(dm);
   dm.disconnectCommitting();

@@ -78,17 +78,12 @@ int cmdExport(const QStringList &args, QTextStream &out, QTextStream &err) {
 
   TDataModule1 dm;
   openRegister(dm, o.get(QStringLiteral("database")));
-  // The list after the start of work, or the search's result over it; a
-  // search that takes no criterion lists all cards, as the window does.
+  // The list after the start of work, or the search's result over it.
   if (search.given.isEmpty()) {
-    dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+    dm.List.show(zv::StartOfWorkList());
   } else {
     PickSearchLists(search);
-    const zv::SearchFilter filter = zv::BuildSearchFilter(search.criteria);
-    if (filter.applied > 0)
-      dm.setMainLines(filter.filter, QStringLiteral(" order by Reg_Num"));
-    else
-      dm.setMainLines(QStringLiteral("and person_type=0"), QStringLiteral("order by REG_NUM"));
+    dm.List.show(zv::SearchListFor(zv::BuildSearchFilter(search.criteria), zv::StartOfWorkList()));
   }
 
   QList<zv::ColumnEntry> entries = zv::MainListEntries(dm);

@@ -15,9 +15,8 @@ int cmdInvalidEgn(const QStringList &args, QTextStream &out, QTextStream &err) {
   }
   TDataModule1 dm;
   openRegister(dm, o.get(QStringLiteral("database")));
-  zv::Query &q = dm.MainQuery;
-  q.SQL[2] = QStringLiteral("order by REG_NUM, PERSON_ID");
-  zv::OpenInvalidEgnList(q);
+  dm.List.show(zv::InvalidEgnList(QStringLiteral("order by REG_NUM, PERSON_ID")));
+  const zv::Query &q = dm.List.query();
   for (int r = 0; r < q.recordCount(); ++r)
     out << q.value(r, QStringLiteral("REG_NUM")).toString() << '\t'
         << zv::TrimRight(q.value(r, QStringLiteral("NAME")).toString()) << '\t'

@@ -36,7 +36,7 @@ int cmdRanking(const QStringList &args, QTextStream &out, QTextStream &err) {
   const QString order = zv::RankingOrderOf(zv::LoadCriteria(dm).entries);
   TerminalProgress progress(err);
   zv::RefreshAllPoints(progress);  // commits
-  dm.setMainLines(zv::kRankingFilter, order);
+  dm.List.show(zv::RankingList(order));
 
   const std::vector<zv::RankingRow> rows = zv::RankingRows(dm);
   out << order << '\n';

@@ -32,10 +32,12 @@ int cmdSearch(const QStringList &args, QTextStream &out, QTextStream &err) {
   const zv::SearchFilter filter = zv::BuildSearchFilter(search.criteria);
   out << "filter: " << filter.filter << "\n";
   out << "caption: " << filter.caption << "\n";
-  // No criterion: the window shows all cards instead.
-  dm.setMainLines(filter.applied > 0 ? filter.filter : QStringLiteral("and person_type=0"),
-                  QStringLiteral("order by REG_NUM, PERSON_ID"));
-  zv::Query &q = dm.MainQuery;
+  // Over a list in registration-number order, the members of a card in the
+  // order they were added.
+  zv::ListSpec shown = zv::StartOfWorkList();
+  shown.order = QStringLiteral("order by REG_NUM, PERSON_ID");
+  dm.List.show(zv::SearchListFor(filter, shown));
+  const zv::Query &q = dm.List.query();
   for (int r = 0; r < q.recordCount(); ++r)
     out << q.value(r, QStringLiteral("REG_NUM")).toString() << '\t'
         << zv::TrimRight(q.value(r, QStringLiteral("NAME")).toString()) << '\t'

@@ -309,9 +309,9 @@ TEST_F(MainFormTest, ListModesAndRefresh) {
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 1}));
 
   // a third tab is removed when leaving it; the report button follows the tab
-  form->tabs()->addTab(QStringLiteral("Класиране"));
-  form->RankingOrder = QStringLiteral("order by REG_NUM desc");
-  form->tabs()->setCurrentIndex(2);
+  form->ShowRankingTab(QStringLiteral("order by REG_NUM desc"));
+  EXPECT_EQ(form->tabs()->tabText(2), QStringLiteral("Класиране"));
+  EXPECT_EQ(form->tabs()->currentIndex(), 2);
   EXPECT_EQ(dm->MainQuery.SQL.value(1), QStringLiteral("and person_type=0 and c.status=1 and c.grupa<>0"));
   EXPECT_EQ(dm->MainQuery.SQL.value(2), QStringLiteral("order by REG_NUM desc"));
   auto *spr = form->findChild<QAction *>(QStringLiteral("tbSpravka"));
@@ -325,14 +325,17 @@ TEST_F(MainFormTest, ListModesAndRefresh) {
 
 TEST_F(MainFormTest, FailingSearchKeepsTheTab) {
   start(QStringLiteral("Администратор"), QStringLiteral("USER1"), QStringLiteral("admin"));
+  const QList<int> before = listedNumbers();
+  form->listModes().setSearch(QStringLiteral("and no_such_column = 1"), QStringLiteral("Търсене: по име"));
   form->tabs()->setTabText(1, QStringLiteral("Търсене: по име"));
-  form->SearchFilter = QStringLiteral("and no_such_column = 1");
   form->tabs()->setCurrentIndex(1);
   EXPECT_EQ(form->tabs()->currentIndex(), 0);
   ASSERT_FALSE(Dialogs::shown().isEmpty());
   EXPECT_EQ(Dialogs::shown().last().caption, QStringLiteral("Грешка"));
+  // the list shown before the search, as it was
   EXPECT_TRUE(dm->MainQuery.active());
-  EXPECT_EQ(dm->MainQuery.SQL.value(1), QString());
+  EXPECT_EQ(dm->MainQuery.SQL.value(1), QStringLiteral("and P.PERSON_TYPE = 0 "));
+  EXPECT_EQ(listedNumbers(), before);
 }
 
 TEST_F(MainFormTest, RightsChecksRefuseWithTheMessage) {

@@ -22,7 +22,7 @@ QString egn(int y, int m, int d, int serial = 0) { return zv::MakeEgn(QDate(y, m
 
 class Browse : public BrowseFixture {
  protected:
-  void listHolders() { dm->setMainLines(zv::kHoldersOnlyFilter, QStringLiteral(" order by Reg_Num")); }
+  void listHolders() { dm->List.show(zv::StartOfWorkList()); }
 };
 
 TEST(StatusNotes, OldLineEndsBecomeCrLf) {
@@ -116,7 +116,7 @@ TEST_F(Browse, AllListedCardsChangeOnceEach) {
   zv::SearchCriteria crit;
   crit.nameOn = true;
   crit.name = "Петров";
-  dm->setMainLines(zv::BuildSearchFilter(crit).filter, QStringLiteral(" order by Reg_Num"));
+  dm->List.show(zv::SearchListFor(zv::BuildSearchFilter(crit), zv::StartOfWorkList()));
   ASSERT_EQ(dm->MainQuery.recordCount(), 3);
   const QList<int> ids = zv::ListedCardIds(dm->MainQuery);
   EXPECT_EQ(ids, (QList<int>{a, b}));
@@ -202,8 +202,8 @@ TEST_F(Browse, InvalidListShowsHoldersAndMembersOnTheirOwnRows) {
   const int b = addCard(1);
   addPerson(b, "Титуляр на 29.02.1900", "0002290001");
   addPerson(b, "Валиден член", egn(2010, 1, 1), 3);
-  dm->setMainLines(zv::kHoldersOnlyFilter, QStringLiteral(" order by Reg_Num"));
-  zv::OpenInvalidEgnList(dm->MainQuery);
+  dm->List.show(zv::StartOfWorkList());
+  dm->List.show(zv::InvalidEgnList(dm->List.spec().order));
   EXPECT_EQ(dm->MainQuery.SQL.value(1), QString());
   EXPECT_EQ(dm->MainQuery.SQL.value(2), QStringLiteral(" order by Reg_Num"));
   QStringList rows = listed();
@@ -216,7 +216,7 @@ TEST_F(Browse, InvalidListShowsHoldersAndMembersOnTheirOwnRows) {
   dm->MainQuery.setFiltered(true);
   EXPECT_EQ(dm->MainQuery.recordCount(), 3);
   exec(QStringLiteral("delete from RGS_PERSON where EGN in ('0101010070', '010101007', '0002290001')"));
-  dm->MainQuery.open();  // a reopen keeps the record filter
+  dm->List.reopen();  // a reopen keeps the record filter
   EXPECT_EQ(zv::InvalidEgnCountText(dm->MainQuery.recordCount()), "0 невалидни ЕГН-та");
 }
 
@@ -232,7 +232,8 @@ TEST_F(Browse, SearchesOnTheServer) {
   const auto search = [&](const std::function<void(zv::SearchCriteria &)> &set) {
     zv::SearchCriteria c;
     set(c);
-    zv::RunSearch(dm->MainQuery, zv::BuildSearchFilter(c).filter, [&](const QString &sql) { published = sql; });
+    dm->List.show(zv::SearchListFor(zv::BuildSearchFilter(c), dm->List.spec()),
+                  [&](const QString &sql) { published = sql; });
     QStringList rows = listed();
     rows.sort();
     return rows;
@@ -262,7 +263,7 @@ TEST_F(Browse, SearchesOnTheServer) {
             }),
             QStringList{"1 ЖАНА Д'АРК"});
   // The search switches a record filter off.
-  zv::OpenInvalidEgnList(dm->MainQuery);
+  dm->List.show(zv::InvalidEgnList(dm->List.spec().order));
   EXPECT_TRUE(dm->MainQuery.filtered());
   search([](zv::SearchCriteria &c) { c.regNumOn = true, c.regNum = "2"; });
   EXPECT_FALSE(dm->MainQuery.filtered());

@@ -68,7 +68,7 @@ TEST_F(TwoWorkstations, NoteStoredByTheOtherAfterListingSurvives) {
                              "select CARD_ID, 'Титуляр', '0101010007', 0 from RGS_CARD"));
   ws1->Transaction.commit();
   // The first lists the card, then the second adds a note and commits.
-  ws1->setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+  ws1->List.show(zv::StartOfWorkList());
   ASSERT_EQ(ws1->MainQuery.recordCount(), 1);
   const int card = ws1->MainQuery.value(0, QStringLiteral("CARD_ID")).toInt();
   ws2->Transaction.ensure();

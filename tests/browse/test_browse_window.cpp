@@ -119,7 +119,7 @@ TEST_F(BrowseWindow, SearchFromTheListsTabsAndKeys) {
   QTest::keyClick(panel->sName, Qt::Key_Return);
   EXPECT_EQ(form->tabs()->currentIndex(), 1);
   EXPECT_EQ(tabTexts(), "Всички|Търсене:ПЕТРОВ");
-  EXPECT_EQ(form->SearchFilter, "and( upper(P.NAME) LIKE '%ПЕТРОВ%')");
+  EXPECT_EQ(form->listModes().searchFilter(), "and( upper(P.NAME) LIKE '%ПЕТРОВ%')");
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 2}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), dm->MainQuery.SQL.join('\n'));
   EXPECT_EQ(form->statusPanel(0)->text(), "2 записа");
@@ -145,9 +145,7 @@ TEST_F(BrowseWindow, SearchFromTheListsTabsAndKeys) {
 
 TEST_F(BrowseWindow, SearchOnTheRankingTabKeepsItsOrderAndRemovesTheTab) {
   threeCards();
-  form->tabs()->addTab("Класиране");
-  form->RankingOrder = "order by REG_NUM desc";
-  form->tabs()->setCurrentIndex(2);
+  form->ShowRankingTab("order by REG_NUM desc");
   panel->sMemFrom->setText("0");  // ticks the children box
   form->sbSearchClick();
   EXPECT_EQ(tabTexts(), "Всички|Търсене:деца oт 0");

@@ -40,8 +40,7 @@ class EgnRepairTest : public ::testing::Test {
                                  "select CARD_ID, ?, ?, 3 from RGS_CARD"),
                   {QString::fromUtf8(name), QString::fromUtf8(egn)});
     dm->Transaction.commit();
-    dm->MainQuery.SQL[2] = QStringLiteral("order by PERSON_ID");
-    zv::OpenInvalidEgnList(dm->MainQuery);
+    dm->List.show(zv::InvalidEgnList(QStringLiteral("order by PERSON_ID")));
     ASSERT_EQ(dm->MainQuery.recordCount(), 3);
     w = std::make_unique<TEGNRepair>();
   }

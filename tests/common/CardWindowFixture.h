@@ -47,7 +47,7 @@ class CardWindowFixture : public ::testing::Test {
     Dialogs::setScripted(false);
   }
 
-  void listAll() { dm->setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num")); }
+  void listAll() { dm->List.show(zv::StartOfWorkList()); }
 
   // Opens the stored card with this number from the list, without showing.
   void openStored(int regNum, bool editable) {

@@ -56,7 +56,7 @@ class CertificateTest : public ListFixture {
   }
   // The text of a certificate of one card's holders, as a PDF reads back.
   QString certificateOf(int regNum) {
-    dm->setMainLines(CardHoldersFilter(regNum), QStringLiteral(" order by Reg_Num"));
+    dm->List.show(zv::CardHoldersList(regNum, zv::StartOfWorkList().order));
     const QString pdf = profile.filePath(QStringLiteral("c%1.pdf").arg(regNum));
     EXPECT_TRUE(WriteCertificatePdf(pdf, CertificateRows(*dm), CertificateHeading(*dm), today()));
     return flat(pdf);
@@ -104,7 +104,7 @@ TEST_F(CertificateTest, PrintedTextHoldsTheFixedLinesAndTheWholeValues) {
 TEST_F(CertificateTest, OneCertificatePerRowAndAPageEvenWithoutRows) {
   start();
   // without the holder filter the card's three members give three certificates
-  dm->setMainLines(NarrowToCard(QString(), 102), QStringLiteral(" order by NAME"));
+  dm->List.show(zv::SearchList(QStringLiteral("and REG_NUM = 102"), QStringLiteral(" order by NAME")));
   ASSERT_EQ(dm->MainQuery.recordCount(), 3);
   std::vector<CertificateRow> rows = CertificateRows(*dm);
   const QString pdf = profile.filePath(QStringLiteral("c.pdf"));

@@ -264,7 +264,7 @@ class PointsDb : public ::testing::Test {
 
 TEST_F(PointsDb, RefreshWritesEveryCardAndCommits) {
   const auto want = fillRegister();
-  dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+  dm.List.show(zv::StartOfWorkList());
   zv::RecordingProgress progress;
   EXPECT_EQ(zv::RefreshAllPoints(progress), 4);
   EXPECT_EQ(progress.task, QStringLiteral("Попълване на данните"));

@@ -219,7 +219,7 @@ class RankingCommandTest : public RankingFixture {
 TEST_F(RankingCommandTest, ListsTheTakingPartInOrderOnOneTab) {
   startAs(QStringLiteral("USER3"));
   fill();
-  form->RankingOrder = QStringLiteral("stale");
+  form->listModes().setRankingOrder(QStringLiteral("stale"));
   for (int run = 0; run < 2; ++run) {
     confirmCriteria();
     form->tbStatusClick();
@@ -227,9 +227,9 @@ TEST_F(RankingCommandTest, ListsTheTakingPartInOrderOnOneTab) {
     EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене", "Класиране"})) << "run " << run;
     EXPECT_EQ(form->tabs()->currentIndex(), 2);
     EXPECT_EQ(spravkaCaption(), QStringLiteral("Отпечатване"));
-    EXPECT_EQ(form->RankingOrder, kBuiltInOrder);
-    EXPECT_EQ(dm->mainFilter(), zv::kRankingFilter);
-    EXPECT_EQ(dm->mainOrder(), kBuiltInOrder);
+    EXPECT_EQ(form->listModes().rankingOrder(), kBuiltInOrder);
+    EXPECT_EQ(dm->MainQuery.SQL.value(1), zv::kRankingFilter);
+    EXPECT_EQ(dm->MainQuery.SQL.value(2), kBuiltInOrder);
     // Group 1 by points, then group 2, then the card with two holders twice.
     EXPECT_EQ(listed(), (QList<int>{2, 1, 3, 6, 6}));
     for (int r = 0; r < 5; ++r)
@@ -251,7 +251,7 @@ TEST_F(RankingCommandTest, MovedCriteriaGiveTheOrder) {
     f->sbUp->click();
   });
   form->tbStatusClick();
-  EXPECT_EQ(form->RankingOrder, QStringLiteral("order by GRUPA,REGDATE,POINTS DESC,KIDS DESC,ONLY_PARENT,"
+  EXPECT_EQ(form->listModes().rankingOrder(), QStringLiteral("order by GRUPA,REGDATE,POINTS DESC,KIDS DESC,ONLY_PARENT,"
                                                "N_INVALIDS DESC,YOUNG_FAMILY,HARD_LIFE,KIDS_AGE DESC"));
   EXPECT_EQ(listed(), (QList<int>{2, 1, 3, 6, 6}));  // the older registration first either way
 }
@@ -259,7 +259,7 @@ TEST_F(RankingCommandTest, MovedCriteriaGiveTheOrder) {
 TEST_F(RankingCommandTest, CancelOrMissingRightsChangeNothing) {
   startAs(QStringLiteral("USER2"));
   fill();
-  form->RankingOrder = QStringLiteral("order by REG_NUM");
+  form->listModes().setRankingOrder(QStringLiteral("order by REG_NUM"));
   const QList<int> before = listed();
   for (const int level : {4, 6, 2}) {
     form->AccessLevel = level;
@@ -275,7 +275,7 @@ TEST_F(RankingCommandTest, CancelOrMissingRightsChangeNothing) {
       EXPECT_EQ(Dialogs::shown().first().text, QStringLiteral("Потребителят не разполага с достатъчно права"));
       EXPECT_EQ(Dialogs::shown().first().caption, QStringLiteral("Грешка"));
     }
-    EXPECT_EQ(form->RankingOrder, QStringLiteral("order by REG_NUM")) << level;
+    EXPECT_EQ(form->listModes().rankingOrder(), QStringLiteral("order by REG_NUM")) << level;
     EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене"}));
     EXPECT_EQ(listed(), before);
     EXPECT_EQ(committedPointsSum(), 6 * 99);
@@ -290,7 +290,7 @@ class PlacesTest : public RankingFixture {
     RankingFixture::SetUp();
     connect();
   }
-  void rank() { dm->setMainLines(zv::kRankingFilter, QStringLiteral("order by GRUPA, REG_NUM")); }
+  void rank() { dm->List.show(zv::RankingList(QStringLiteral("order by GRUPA, REG_NUM"))); }
   const QString day = QStringLiteral("15.06.2026");
 };
 
@@ -452,7 +452,7 @@ TEST_F(PlacesTest, OneRecordingAtATime) {
   SecondRecorder progress;
   progress.atFirstStep = [&] {
     DataModule1 = &second;
-    second.setMainLines(zv::kRankingFilter, QStringLiteral("order by GRUPA, REG_NUM"));
+    second.List.show(zv::RankingList(QStringLiteral("order by GRUPA, REG_NUM")));
     zv::RecordingProgress own;
     try {
       zv::WriteRankingPlaces(own);

@@ -56,7 +56,7 @@ class HostileInput : public CardWindowFixture {
     c.nameOn = true;
     c.name = name;
     const zv::SearchFilter f = zv::BuildSearchFilter(c, [](const QString &, const QString &) { return -1; });
-    dm->setMainLines(f.filter, QStringLiteral(" order by Reg_Num"));
+    dm->List.show(zv::SearchList(f.filter, QStringLiteral(" order by Reg_Num")));
     QStringList out;
     for (int r = 0; r < dm->MainQuery.recordCount(); ++r) out << dm->MainQuery.value(r, QStringLiteral("REG_NUM")).toString();
     return out;

@@ -167,7 +167,7 @@ class TwoStations : public ::testing::Test {
     use(s);
     s.dm.Transaction.ensure();
     s.dm.Transaction.commitRetaining();
-    s.dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+    s.dm.List.show(zv::StartOfWorkList());
     for (int r = 0; r < s.dm.MainQuery.recordCount(); ++r)
       if (s.dm.MainQuery.value(r, QStringLiteral("REG_NUM")).toInt() == regNum) s.dm.MainQuery.setRecNo(r);
     s.w->OpenCard(1, true, false);
@@ -419,19 +419,19 @@ TEST_F(TwoStations, ServerLostUnderTheListAndTheStatusChange) {
   storedCard(12);
   const int id = committed(QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = 12")).value(0).toInt();
   use(b);
-  b.dm.setMainLines(QString(), QString());
+  b.dm.List.show(zv::SearchList(QString(), QString()));
   {
     ServerOutage outage(path);
     ASSERT_TRUE(outage.killed());
     try {
-      b.dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QString());
+      b.dm.List.show(zv::SearchList(zv::kHoldersOnlyFilter, QString()));
       FAIL() << "the list opened without a server";
     } catch (const fb::ConnectionLost &e) {
       EXPECT_TRUE(e.text().startsWith(fb::ConnectionLost::kMessage));
     }
   }
   // Back: the list, then a status change, work on a new attachment.
-  b.dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QString());
+  b.dm.List.show(zv::SearchList(zv::kHoldersOnlyFilter, QString()));
   EXPECT_EQ(b.dm.MainQuery.recordCount(), 1);
   zv::SetCardStatus(id, 2);
   b.dm.Transaction.commit();
@@ -444,7 +444,7 @@ TEST_F(TwoStations, ServerLostUnderTheRanking) {
   use(b);
   zv::RecordingProgress progress;
   const auto rank = [this] {
-    b.dm.setMainLines(zv::kRankingFilter, zv::RankingOrderOf(zv::LoadCriteria(b.dm).entries));
+    b.dm.List.show(zv::RankingList(zv::RankingOrderOf(zv::LoadCriteria(b.dm).entries)));
   };
   rank();
   ASSERT_EQ(b.dm.MainQuery.recordCount(), 2);
@@ -470,7 +470,7 @@ TEST_F(TwoStations, RankedCardHeldElsewhereRecordsNoPlaceUntilFree) {
   for (int reg : {21, 22, 23}) storedCard(reg);
   const auto rank = [](Station &s) {
     use(s);
-    s.dm.setMainLines(zv::kRankingFilter, zv::RankingOrderOf(zv::LoadCriteria(s.dm).entries));
+    s.dm.List.show(zv::RankingList(zv::RankingOrderOf(zv::LoadCriteria(s.dm).entries)));
   };
   rank(b);
   ASSERT_EQ(b.dm.MainQuery.recordCount(), 3);
@@ -506,7 +506,7 @@ TEST_F(TwoStations, TwoRecordingsOfPlacesAtOnce) {
   for (int reg : {31, 32}) storedCard(reg);
   for (Station *s : {&a, &b}) {
     use(*s);
-    s->dm.setMainLines(zv::kRankingFilter, zv::RankingOrderOf(zv::LoadCriteria(s->dm).entries));
+    s->dm.List.show(zv::RankingList(zv::RankingOrderOf(zv::LoadCriteria(s->dm).entries)));
   }
   // a starts as soon as b has begun writing.
   struct Hook : zv::RecordingProgress {

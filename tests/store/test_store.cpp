@@ -113,7 +113,7 @@ TEST_F(StoreTest, RegisterQueryListsHolderRows) {
   addPerson(b, QStringLiteral("Холдер Две"), 0);
   const int c = addCard(20);  // no holder: not listed
   addPerson(c, QStringLiteral("Само Дете"), 3);
-  dm.setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 "), QStringLiteral(" order by Reg_Num"));
+  dm.List.show(zv::StartOfWorkList());
   zv::Query &mq = dm.MainQuery;
   ASSERT_EQ(mq.recordCount(), 3);
   QList<int> nums;
