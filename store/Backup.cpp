@@ -9,14 +9,21 @@
 namespace zv {
 namespace {
 
-// A plain path becomes absolute; host:path stays as it is.
-QString located(const QString &database) {
+// gbak with the credentials; throws BackupError with the tool's own text
+// when it fails.
+void runGbak(const QStringList &args, const QString &user, const QString &password) {
+  const ToolRun run = runFirebirdTool(QStringLiteral("gbak"), args, user, password);
+  if (run.exitCode != 0)
+    throw BackupError(run.output.isEmpty() ? std::string("gbak failed") : run.output.toStdString());
+}
+
+}  // namespace
+
+QString registerLocation(const QString &database) {
   return fb::Database::isRemote(database) ? database : QFileInfo(database).absoluteFilePath();
 }
 
-// Runs gbak with the password in its environment, never on its command
-// line, where other users of the machine could read it.
-void runGbak(const QStringList &args, const QString &user, const QString &password) {
+ToolRun runFirebirdTool(const QString &tool, const QStringList &args, const QString &user, const QString &password) {
   fb::prepareEmbeddedEngine();  // an embedded file opens through the same engine root as the program
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -24,22 +31,21 @@ void runGbak(const QStringList &args, const QString &user, const QString &passwo
   env.insert(QStringLiteral("ISC_PASSWORD"), password);
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("gbak"), args);
+  p.start(tool, args);
   if (!p.waitForStarted(30000))
-    throw BackupError("gbak could not be started (Debian package firebird3.0-utils)");
+    throw BackupError(QStringLiteral("%1 could not be started (Debian package firebird3.0-utils)").arg(tool).toStdString());
   p.waitForFinished(-1);
-  const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    throw BackupError(output.isEmpty() ? std::string("gbak failed") : output.toStdString());
+  ToolRun run;
+  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  run.output = QString::fromLocal8Bit(p.readAll()).trimmed();
+  return run;
 }
-
-}  // namespace
 
 bool registerExists(const QString &database, const QString &user, const QString &password) {
   if (!fb::Database::isRemote(database) && !QFileInfo::exists(database)) return false;
   try {
     fb::Database db;
-    db.databaseName = located(database);
+    db.databaseName = registerLocation(database);
     db.userName = user;
     db.password = password;
     db.connect();
@@ -52,7 +58,7 @@ bool registerExists(const QString &database, const QString &user, const QString 
 }
 
 void backupRegister(const QString &database, const QString &file, const QString &user, const QString &password) {
-  runGbak({QStringLiteral("-b"), QStringLiteral("-user"), user, located(database), QFileInfo(file).absoluteFilePath()},
+  runGbak({QStringLiteral("-b"), QStringLiteral("-user"), user, registerLocation(database), QFileInfo(file).absoluteFilePath()},
           user, password);
   // A backup holds everything the register does: its owner's only.
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -65,7 +71,7 @@ void restoreRegister(const QString &file, const QString &database, bool replace,
     throw BackupError(
         QStringLiteral("a register exists at %1; add --replace to overwrite it").arg(database).toStdString());
   runGbak({replace ? QStringLiteral("-rep") : QStringLiteral("-c"), QStringLiteral("-user"), user,
-           QFileInfo(file).absoluteFilePath(), located(database)},
+           QFileInfo(file).absoluteFilePath(), registerLocation(database)},
           user, password);
 }
 

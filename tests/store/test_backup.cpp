@@ -9,23 +9,12 @@
 #include <QUuid>
 
 #include "Dataset.h"
+#include "AdminRun.h"
 #include "Fb.h"
 #include "Install.h"
 #include "TempRegister.h"
 
 namespace {
-
-struct AdminRun {
-  int code;
-  QString out, err;
-};
-
-AdminRun admin(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral(ZV_ADMIN), args);
-  EXPECT_TRUE(p.waitForFinished(120000));
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString user() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
 
