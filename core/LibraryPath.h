@@ -1,7 +1,7 @@
 #pragma once
 // Where the program's own files are found: a library that the program loads
 // by file name, and the guide. In a build tree everything lies beside the
-// program; installed, the program and its libraries live in lib/quorinzv/,
+// program; installed, the program and its libraries live in libexec/quorinzv/,
 // zv-admin in bin/ and the guide in share/doc/quorinzv/, so each is also
 // looked for at its installed place relative to the running program.
 // Asked explicitly, because a loader call made through an interposing layer
