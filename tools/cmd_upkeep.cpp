@@ -1,6 +1,7 @@
 // zv-admin check: Firebird's own validation of a register, answered in one
-// line: sound (status 0), damaged and how (status 1), or not checked because
-// it is open elsewhere (status 3).
+// line: sound (status 0, standard output), damaged and how (status 1), or not
+// checked because it is open elsewhere (status 3); the last two on standard
+// error, so that a nightly run whose output goes nowhere still reports them.
 // zv-admin maintain: the upkeep that keeps the lists fast, the index
 // statistics recomputed and a sweep.
 #include <optional>
@@ -36,12 +37,12 @@ int cmdCheck(const QStringList &args, QTextStream &out, QTextStream &err) {
       out << QStringLiteral("Картотеката %1 е изправна\n").arg(path);
       return 0;
     case zv::RegisterCheck::Damaged:
-      out << QStringLiteral("Картотеката %1 е повредена: %2\n").arg(path, c.detail);
+      err << QStringLiteral("Картотеката %1 е повредена: %2\n").arg(path, c.detail);
       return 1;
     case zv::RegisterCheck::InUse:
       break;
   }
-  out << QStringLiteral("Картотеката %1 не е проверена: отворена е от програмата или от друга команда; "
+  err << QStringLiteral("Картотеката %1 не е проверена: отворена е от програмата или от друга команда; "
                         "проверете я, когато никой не работи с нея\n")
              .arg(path);
   return 3;

@@ -140,7 +140,7 @@ as_user clerk zv-admin ranking --database "$DB" --pdf /home/clerk/ranking.pdf >/
 [ "$(head -c 5 "$ROOT/home/clerk/ranking.pdf")" = "%PDF-" ] || fail "no ranking PDF"
 as_user clerk zv-admin backup --database "$DB" --out /home/clerk/zv.fbk >/dev/null || fail "zv-admin backup"
 [ -s "$ROOT/home/clerk/zv.fbk" ] || fail "no backup file"
-CHECK=$(as_user clerk zv-admin check --database "$DB") || fail "zv-admin check: $CHECK"
+CHECK=$(as_user clerk zv-admin check --database "$DB" 2>&1) || fail "zv-admin check: $CHECK"
 MISSING=$(as_user clerk zv-admin demo --database /home/clerk/none.fdb --cards 1 2>&1) && fail "demo on no register"
 [ "$MISSING" = "zv-admin demo: Няма картотека в /home/clerk/none.fdb: създайте я със zv-admin create" ] ||
   fail "demo on no register: $MISSING"

@@ -124,8 +124,9 @@ TEST(AdminCheck, SoundRegisterPassesAndOneCutShortDoesNot) {
     writeBytes(copy, whole.left(c.size));
     const AdminRun r = check(copy);
     EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Картотеката %1 е повредена: ").arg(copy))) << r.out.toStdString();
-    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Картотеката %1 е повредена: ").arg(copy))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
     QFile::remove(copy);
   }
 
@@ -135,7 +136,7 @@ TEST(AdminCheck, SoundRegisterPassesAndOneCutShortDoesNot) {
   other.connect();
   const AdminRun busy = check(reg.path);
   EXPECT_EQ(busy.code, 3) << busy.out.toStdString() << busy.err.toStdString();
-  EXPECT_TRUE(busy.out.startsWith(QStringLiteral("Картотеката %1 не е проверена: ").arg(reg.path)));
+  EXPECT_TRUE(busy.err.startsWith(QStringLiteral("Картотеката %1 не е проверена: ").arg(reg.path)));
   other.disconnect();
 }
 
