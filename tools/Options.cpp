@@ -47,13 +47,16 @@ QString envUser() {
 
 QString envPassword() { return qEnvironmentVariable("ISC_PASSWORD"); }
 
-void requireRegisterFile(const QString &path) {
-  if (fb::Database::isRemote(path)) return;
-  const QFileInfo file(path);
-  if (file.isDir())
+void refuseFolderAsRegister(const QString &path) {
+  if (!fb::Database::isRemote(path) && QFileInfo(path).isDir())
     throw std::runtime_error(
         QStringLiteral("%1 е папка, а не картотека: посочете файла на картотеката (.fdb)").arg(path).toStdString());
-  if (!file.exists())
+}
+
+void requireRegisterFile(const QString &path) {
+  if (fb::Database::isRemote(path)) return;
+  refuseFolderAsRegister(path);
+  if (!QFileInfo::exists(path))
     throw std::runtime_error(
         QStringLiteral("Няма картотека в %1: създайте я със zv-admin create").arg(path).toStdString());
 }

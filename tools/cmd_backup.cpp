@@ -27,6 +27,7 @@ int cmdRestore(const QStringList &args, QTextStream &out, QTextStream &err) {
     err << CommandUsage("restore");
     return 2;
   }
+  refuseFolderAsRegister(o.get(QStringLiteral("database")));
   zv::restoreRegister(o.get(QStringLiteral("from")), o.get(QStringLiteral("database")),
                       o.has(QStringLiteral("replace")), envUser(), envPassword());
   out << "restored " << o.get(QStringLiteral("database")) << "\n";

@@ -15,6 +15,7 @@ int cmdCreate(const QStringList &args, QTextStream &out, QTextStream &err) {
     err << CommandUsage("create");
     return 2;
   }
+  refuseFolderAsRegister(o.get(QStringLiteral("database")));
   zv::InstallOptions opt;
   opt.database = o.get(QStringLiteral("database"));
   if (!fb::Database::isRemote(opt.database)) opt.database = QFileInfo(opt.database).absoluteFilePath();

@@ -54,6 +54,10 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
   QTemporaryDir dir;
   const QString missing = dir.filePath(QStringLiteral("none.fdb"));
   const QString folder = dir.path();
+  const auto folderLine = [&](const QString &command) {
+    return QStringLiteral("zv-admin %1: %2 е папка, а не картотека: посочете файла на картотеката (.fdb)\n")
+        .arg(command, folder);
+  };
   const QStringList commands[] = {
       {QStringLiteral("demo"), QStringLiteral("--cards"), QStringLiteral("3")},
       {QStringLiteral("refresh-points")},
@@ -78,8 +82,20 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
     EXPECT_FALSE(QFile::exists(missing));
     const AdminRun f = admin(QStringList{c.first(), QStringLiteral("--database"), folder} + rest, "Pass-word-1\n");
     EXPECT_EQ(f.code, 1);
-    EXPECT_EQ(f.err, QStringLiteral("zv-admin %1: %2 е папка, а не картотека: посочете файла на картотеката (.fdb)\n")
-                         .arg(c.first(), folder));
+    EXPECT_EQ(f.err, folderLine(c.first()));
+  }
+  // Nor is a folder where a register is to be made.
+  QFile backup(dir.filePath(QStringLiteral("b.fbk")));
+  ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+  backup.close();
+  const QStringList making[] = {
+      {QStringLiteral("create"), QStringLiteral("--password-stdin")},
+      {QStringLiteral("restore"), QStringLiteral("--from"), backup.fileName(), QStringLiteral("--replace")},
+  };
+  for (const QStringList &c : making) {
+    const AdminRun f = admin(QStringList{c.first(), QStringLiteral("--database"), folder} + c.mid(1), "Pass-word-1\n");
+    EXPECT_EQ(f.code, 1) << c.first().toStdString();
+    EXPECT_EQ(f.err, folderLine(c.first()));
   }
 }
 
