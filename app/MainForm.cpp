@@ -34,6 +34,7 @@
 #include "SaveRep_u.h"
 #include "SlBel.h"
 #include "Dialogs.h"
+#include "LibraryPath.h"
 #include "EGNRepair.h"
 #include "History.h"
 #include "IniFile.h"
@@ -527,8 +528,17 @@ void TMainForm::loginfClick() {
 }
 
 void TMainForm::hlpbtnClick() {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QZV.pdf"));
-  if (!QFileInfo::exists(path) || !openDocument(path))
+  const QString path = zv::guidePath();
+  if (path.isEmpty()) {
+    // No guide to hand to a viewer (a system that leaves out documentation
+    // when it installs packages): say where it was looked for.
+    Dialogs::message(QStringLiteral("Ръководството QZV.pdf не е намерено нито до програмата, нито в %1.")
+                         .arg(QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                                  .filePath(QStringLiteral(ZV_DOC_FROM_PROGRAM)))),
+                     QStringLiteral("Грешка"), Dialogs::Icon::Warning);
+    return;
+  }
+  if (!openDocument(path))
     Dialogs::message(QStringLiteral("Couldn't execute the application"), QStringLiteral("Error"),
                      Dialogs::Icon::Warning);
 }

@@ -3,10 +3,12 @@
 
 #include "AboutForm.h"
 #include "Dialogs.h"
+#include "FirstStart.h"
 #include "LoginCall.h"
 #include "LoginConfig.h"
 #include "LongLivedWindows.h"
 #include "QuitOnSignal.h"
+#include "WindowPlaces.h"
 #include "ZvApplication.h"
 
 int main(int argc, char **argv) {
@@ -15,6 +17,16 @@ int main(int argc, char **argv) {
   app.setApplicationName(QStringLiteral("QuorinZV"));
   InstallBulgarian(app);
   app.setWindowIcon(QIcon(QStringLiteral(":/icons/quorinzv.svg")));
+  // Every window where this user left it; the main window's first opening fills most of the screen.
+  zv::WindowPlaces places;
+  app.installEventFilter(&places);
+
+  // A first start from the menu that could not make the register says why, in a window.
+  if (const QString why = qEnvironmentVariable(kStartErrorVariable); !why.isEmpty()) {
+    Dialogs::message(why, QStringLiteral("Куорин Зелво"), Dialogs::Icon::Error);
+    return 1;
+  }
+  ShowFirstLoginNotice();
 
   // The login configuration holds the database password: say so when others may read it.
   const QString exposed = qrnlogin::permissionWarning(qrnlogin::configFile());

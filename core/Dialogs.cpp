@@ -45,6 +45,8 @@ void message(const QString &text, const QString &caption, Icon icon) {
   if (g_scripted) return;
   QMessageBox box(toQt(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,
                   QMessageBox::Ok, parentWidget());
+  // What a message says can be copied: a server's error for the administrator, a password.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.exec();
 }
 

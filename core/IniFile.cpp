@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "ConfigFolder.h"
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
@@ -110,12 +113,35 @@ bool IniFile::eraseSection(const QString &section) {
   return save(secs);
 }
 
-QString UserSettingsDir() {
-  QString dir = qEnvironmentVariable("USERPROFILE");
-  if (dir.isEmpty()) dir = qEnvironmentVariable("HOME");
-  if (dir.isEmpty()) dir = QDir::tempPath();
+namespace {
+
+QString withSeparator(QString dir) {
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
+}
+
+// Earlier versions kept the settings file and the saved export views in the
+// home folder itself. Each is moved into `folder` once, byte for byte; a
+// file already in the folder is never overwritten.
+void moveEarlierSettings(const QString &home, const QString &folder) {
+  for (const QString &name : {QStringLiteral("zv.ini"), QStringLiteral("zv_views.ini")}) {
+    const QString from = home + QLatin1Char('/') + name;
+    const QString to = folder + QLatin1Char('/') + name;
+    if (QFileInfo(from).isFile() && !QFileInfo::exists(to)) QFile::rename(from, to);
+  }
+}
+
+}  // namespace
+
+QString UserSettingsDir() {
+  const QString profile = qEnvironmentVariable("USERPROFILE");
+  if (!profile.isEmpty()) return withSeparator(profile);
+  if (qEnvironmentVariableIsEmpty("HOME")) return withSeparator(QDir::tempPath());
+  const QString folder = zv::ConfigFolder();
+  if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  moveEarlierSettings(QDir::homePath(), folder);
+  return withSeparator(folder);
 }
 
 QString SettingsFilePath() { return UserSettingsDir() + QStringLiteral("zv.ini"); }

@@ -43,7 +43,9 @@ class IniFile {
 };
 
 // Folder of the per-user settings, ending in a separator: USERPROFILE when
-// set, then the home folder, then the temporary folder.
+// set; else the program's configuration folder (ConfigFolder.h), made
+// private to the user when it is created and given the settings an earlier
+// version left in the home folder; without a home folder, the temporary folder.
 QString UserSettingsDir();
 // UserSettingsDir() + "zv.ini"
 QString SettingsFilePath();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdlib>
 
+#include "ConfigFolder.h"
 #include "LibraryPath.h"
 #include "PersInfoLib_TLB.h"
 
@@ -77,9 +78,7 @@ TDate ParseRegisterDate(const QString &text) {
 QString PersonInfoDataFile() {
   const QString env = qEnvironmentVariable("ZV_PERSONINFO_DATA");
   if (!env.isEmpty()) return env;
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty()) base = qEnvironmentVariable("HOME") + QStringLiteral("/.config");
-  return base + QStringLiteral("/QuorinZV/personinfo.tsv");
+  return ConfigFolder() + QStringLiteral("/personinfo.tsv");
 }
 
 void SetPersonInfoLibraryName(const QString &fileName) {

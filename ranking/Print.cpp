@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
-#include "IniFile.h"
 
 namespace {
 // The hourglass while pages are laid out: a long ranking takes seconds.
@@ -179,7 +178,7 @@ void TRankingPreview::PrintClick() {
 
 void TRankingPreview::PdfClick() {
   QString path = Dialogs::saveFile(QStringLiteral("Запис на класирането като PDF"),
-                                   QDir(UserSettingsDir()).filePath(QStringLiteral("класиране.pdf")),
+                                   QDir::home().filePath(QStringLiteral("класиране.pdf")),
                                    QStringLiteral("PDF файлове (*.pdf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# Only what the program needs (the program, zv-admin, the login library, the
+# person service and the guide); the test command builds the tests.
+cmake --build build -j"$(nproc)" --target QuorinZV zv-admin
 
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/QuorinZV"
 DB="$DATA/register.fdb"

@@ -11,10 +11,15 @@ PKGS="build-essential cmake g++ pkg-config googletest libgtest-dev libgmock-dev
  poppler-utils catdoc python3-xlrd xvfb xauth"
 # The export's workbook writer.
 PKGS="$PKGS libgsf-1-dev"
-# With --tests, also the fuzzing compiler and the office suite that reads the
-# exports back in the tests (the program needs neither).
+# The Debian package: cpack finds the libraries the binaries need with file
+# and dpkg-shlibdeps, and the manual pages are compressed with gzip.
+PKGS="$PKGS dpkg-dev file gzip"
+# With --tests, also the fuzzing compiler, the office suite that reads the
+# exports back in the tests and the package's checkers (the program needs none).
 if [ "${1:-}" = "--tests" ]; then
   PKGS="$PKGS clang libfuzzer-14-dev libreoffice-writer-nogui libreoffice-calc-nogui"
+  # The package's checks, and a bare Debian 12 root to install it in.
+  PKGS="$PKGS lintian appstream debootstrap x11-utils"
 fi
 missing=""
 for p in $PKGS; do

@@ -21,11 +21,6 @@
 namespace zv {
 namespace {
 
-// A plain path becomes absolute; host:path stays as it is.
-QString located(const QString &database) {
-  return fb::Database::isRemote(database) ? database : QFileInfo(database).absoluteFilePath();
-}
-
 QString hostOf(const QString &database) { return database.left(database.indexOf(QLatin1Char(':'))); }
 QString pathOf(const QString &database) {
   return fb::Database::isRemote(database) ? database.mid(database.indexOf(QLatin1Char(':')) + 1) : database;
@@ -45,38 +40,17 @@ bool reachableHere(const QString &database) {
 
 BackupError failure(const QString &text) { return BackupError(text.toStdString()); }
 
-// Runs gbak with the password in its environment, never on its command
-// line, where other users of the machine could read it. gbak ends with this
-// process: a zv-admin that is stopped leaves no gbak behind to go on
-// writing. lockDir, when given, is the engine's lock folder for gbak alone.
+// gbak with the credentials; throws BackupError with the tool's own text
+// when it fails.
 QString runGbak(const QStringList &args, const QString &user, const QString &password,
                 const QString &lockDir = QString()) {
-  fb::prepareEmbeddedEngine();  // an embedded file opens through the same engine root as the program
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("ISC_USER"), user);
-  env.insert(QStringLiteral("ISC_PASSWORD"), password);
-  if (!lockDir.isEmpty()) env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  const pid_t parent = ::getpid();
-  p.setChildProcessModifier([parent] {
-    // SIGTERM lets gbak's engine end its attachment in order.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) ::_exit(1);  // the parent is already gone
-  });
-  p.start(QStringLiteral("gbak"), args);
-  if (!p.waitForStarted(30000))
-    throw failure(QStringLiteral("gbak не може да бъде стартиран (пакет firebird3.0-utils)"));
-  p.waitForFinished(-1);
-  const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    throw failure(output.isEmpty() ? QStringLiteral("gbak завърши с грешка") : output);
-  return output;
+  const ToolRun run = runFirebirdTool(QStringLiteral("gbak"), args, user, password, lockDir);
+  if (run.exitCode != 0) throw failure(run.output.isEmpty() ? QStringLiteral("gbak завърши с грешка") : run.output);
+  return run.output;
 }
 
 fb::Database &attach(fb::Database &db, const QString &database, const QString &user, const QString &password) {
-  db.databaseName = located(database);
+  db.databaseName = registerLocation(database);
   db.userName = user;
   db.password = password;
   db.connect();
@@ -189,6 +163,38 @@ constexpr auto kWriting = ".writing-";
 
 }  // namespace
 
+QString registerLocation(const QString &database) {
+  return fb::Database::isRemote(database) ? database : QFileInfo(database).absoluteFilePath();
+}
+
+ToolRun runFirebirdTool(const QString &tool, const QStringList &args, const QString &user, const QString &password,
+                        const QString &lockDir) {
+  fb::prepareEmbeddedEngine();  // an embedded file opens through the same engine root as the program
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ISC_USER"), user);
+  env.insert(QStringLiteral("ISC_PASSWORD"), password);
+  if (!lockDir.isEmpty()) env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  const pid_t parent = ::getpid();
+  p.setChildProcessModifier([parent] {
+    // The tool ends with this process: a zv-admin that is stopped leaves no
+    // gbak behind to go on writing. SIGTERM lets the tool's engine end its
+    // attachment in order.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);  // the parent is already gone
+  });
+  p.start(tool, args);
+  if (!p.waitForStarted(30000))
+    throw failure(QStringLiteral("%1 не може да бъде стартиран (пакет firebird3.0-utils)").arg(tool));
+  p.waitForFinished(-1);
+  ToolRun run;
+  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  run.output = QString::fromLocal8Bit(p.readAll()).trimmed();
+  return run;
+}
+
 bool registerExists(const QString &database, const QString &user, const QString &password) {
   if (!fb::Database::isRemote(database) && !QFileInfo::exists(database)) return false;
   try {
@@ -211,7 +217,7 @@ void backupRegister(const QString &database, const QString &file, const QString 
   const QString part = target + QLatin1String(kWriting) + QString::number(::getpid());
   removeIfInterrupted(part);
   try {
-    runGbak({QStringLiteral("-b"), QStringLiteral("-user"), user, located(database), part}, user, password);
+    runGbak({QStringLiteral("-b"), QStringLiteral("-user"), user, registerLocation(database), part}, user, password);
   } catch (...) {
     QFile::remove(part);
     finished(part);

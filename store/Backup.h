@@ -2,6 +2,7 @@
 // Backing up a register to a file and restoring it, through Firebird's own
 // backup tool (gbak), for an embedded file and for a register on a server.
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace zv {
@@ -9,6 +10,24 @@ namespace zv {
 struct BackupError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// A register's location for the engine and the tools: a plain path made
+// absolute, host:path as it is.
+QString registerLocation(const QString &database);
+
+// What one of Firebird's own tools (gbak, gfix) answered: its exit status
+// and its output, standard error included.
+struct ToolRun {
+  int exitCode = 0;
+  QString output;
+};
+// Runs the tool on this machine with the credentials in its environment,
+// never on its command line, where other users of the machine could read
+// them; the tool ends with this process. lockDir, when given, is the
+// engine's lock folder for the tool alone (a file nobody else opens).
+// Throws BackupError when the tool cannot be started.
+ToolRun runFirebirdTool(const QString &tool, const QStringList &args, const QString &user, const QString &password,
+                        const QString &lockDir = QString());
 
 // True when a register can be opened at `database` with these credentials.
 bool registerExists(const QString &database, const QString &user, const QString &password);

@@ -335,6 +335,17 @@ void Database::connect() {
   lossSeen_ = losses;
 }
 
+long long Database::pageSize() {
+  static const char items[] = {isc_info_page_size, isc_info_end};
+  char res[16];
+  ISC_STATUS_ARRAY st;
+  isc_database_info(st, &handle_, sizeof items, items, sizeof res, res);
+  check(st);
+  if (res[0] != isc_info_page_size) return 0;
+  const short len = static_cast<short>(isc_vax_integer(res + 1, 2));
+  return isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(res + 3), len);
+}
+
 bool Database::alive() {
   if (!handle_) return false;
   static const char items[] = {isc_info_ods_version, isc_info_end};

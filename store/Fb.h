@@ -90,6 +90,9 @@ class Database {
   bool needsReattach();  // lost and not yet attached anew
   void reattach();
 
+  // The database's page size in bytes: its file holds whole pages.
+  long long pageSize();
+
   // Creates a new database file (dialect 1, default character set WIN1251).
   static void create(const QString &name, const QString &user, const QString &password);
   // True when the name names a server ("host:path"), not a local file.

@@ -3,6 +3,7 @@
 // its answer to out and its complaints to err, and returns the exit status.
 #include <QStringList>
 #include <QTextStream>
+#include <vector>
 
 int cmdEgn(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdCreate(const QStringList &args, QTextStream &out, QTextStream &err);
@@ -20,6 +21,19 @@ int cmdInvalidEgn(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdExport(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdCertificate(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdEuro(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdCheck(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdMaintain(const QStringList &args, QTextStream &out, QTextStream &err);
+
+// The commands by name, each with its usage (what follows "usage: zv-admin ").
+struct AdminCommand {
+  const char *name;
+  int (*run)(const QStringList &args, QTextStream &out, QTextStream &err);
+  QString usage;
+};
+const std::vector<AdminCommand> &AdminCommands();
+const AdminCommand *FindAdminCommand(const QString &name);
+// "usage: zv-admin " and the command's usage, with a line end.
+QString CommandUsage(const char *name);
 
 namespace fb {
 class Database;

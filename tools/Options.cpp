@@ -3,7 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "DataModule.h"
@@ -44,6 +47,20 @@ QString envUser() {
 
 QString envPassword() { return qEnvironmentVariable("ISC_PASSWORD"); }
 
+void refuseFolderAsRegister(const QString &path) {
+  if (!fb::Database::isRemote(path) && QFileInfo(path).isDir())
+    throw std::runtime_error(
+        QStringLiteral("%1 е папка, а не картотека: посочете файла на картотеката (.fdb)").arg(path).toStdString());
+}
+
+void requireRegisterFile(const QString &path) {
+  if (fb::Database::isRemote(path)) return;
+  refuseFolderAsRegister(path);
+  if (!QFileInfo::exists(path))
+    throw std::runtime_error(
+        QStringLiteral("Няма картотека в %1: създайте я със zv-admin create").arg(path).toStdString());
+}
+
 void connectWithEnv(fb::Database &db, const QString &path) {
   db.databaseName = path;
   db.userName = envUser();
@@ -69,11 +86,13 @@ int upgradeOpenRegister(TDataModule1 &dm) {
 }
 
 void openRegister(TDataModule1 &dm, const QString &path) {
+  requireRegisterFile(path);
   dm.connectTo(path, envUser(), envPassword());
   upgradeOpenRegister(dm);
 }
 
 void connectRegister(fb::Database &db, const QString &path) {
+  requireRegisterFile(path);
   {
     TDataModule1 dm;
     dm.connectTo(path, envUser(), envPassword());

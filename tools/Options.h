@@ -32,6 +32,15 @@ QString envPassword();
 namespace fb { class Database; }
 void connectWithEnv(fb::Database &db, const QString &path);
 
+// Refuses a register path on this machine that names no file, before the
+// database engine answers with lines of its own: "Няма картотека в PATH:
+// създайте я със zv-admin create" when nothing is there, and a line of its
+// own for a folder. A register on a server (host:path) is left to the server.
+void requireRegisterFile(const QString &path);
+// Refuses a folder given where a register is to be made (create, restore),
+// with the same line.
+void refuseFolderAsRegister(const QString &path);
+
 // Opening an existing register for a command: the register's upgrade step
 // runs first, the one-time conversion of incomes to euro included, so that
 // every command reads the register as the program of this version keeps it.

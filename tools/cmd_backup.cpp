@@ -9,9 +9,10 @@ int cmdBackup(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.has(QStringLiteral("out")) ||
       !o.positional.isEmpty()) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << "usage: zv-admin backup --database PATH --out FILE.fbk\n";
+    err << CommandUsage("backup");
     return 2;
   }
+  requireRegisterFile(o.get(QStringLiteral("database")));
   zv::backupRegister(o.get(QStringLiteral("database")), o.get(QStringLiteral("out")), envUser(), envPassword());
   out << "backup " << o.get(QStringLiteral("out")) << "\n";
   return 0;
@@ -23,9 +24,10 @@ int cmdRestore(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (!o.error.isEmpty() || !o.has(QStringLiteral("from")) || !o.has(QStringLiteral("database")) ||
       !o.positional.isEmpty()) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << "usage: zv-admin restore --from FILE.fbk --database PATH [--replace]\n";
+    err << CommandUsage("restore");
     return 2;
   }
+  refuseFolderAsRegister(o.get(QStringLiteral("database")));
   zv::restoreRegister(o.get(QStringLiteral("from")), o.get(QStringLiteral("database")),
                       o.has(QStringLiteral("replace")), envUser(), envPassword());
   out << "restored " << o.get(QStringLiteral("database")) << "\n";

@@ -58,7 +58,7 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   const int cards = o.get(QStringLiteral("cards"), QStringLiteral("100000")).toInt(&ok);
   if (!o.error.isEmpty() || !ok || cards < 1 || !o.positional.isEmpty()) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << "usage: zv-admin bench [--cards N]\n";
+    err << CommandUsage("bench");
     return 2;
   }
   QTemporaryDir dir;

@@ -8,7 +8,7 @@
 namespace {
 int usage(QTextStream &err, const QString &why) {
   if (!why.isEmpty()) err << "zv-admin certificate: " << why << "\n";
-  err << "usage: zv-admin certificate --database PATH --regnum N --pdf FILE\n";
+  err << CommandUsage("certificate");
   return 2;
 }
 }  // namespace

@@ -12,9 +12,10 @@ int cmdCreate(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty() ||
       (o.has(QStringLiteral("password")) && o.has(QStringLiteral("password-stdin")))) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << "usage: zv-admin create --database PATH [--admin LOGIN] [--password-stdin | --password P]\n";
+    err << CommandUsage("create");
     return 2;
   }
+  refuseFolderAsRegister(o.get(QStringLiteral("database")));
   zv::InstallOptions opt;
   opt.database = o.get(QStringLiteral("database"));
   if (!fb::Database::isRemote(opt.database)) opt.database = QFileInfo(opt.database).absoluteFilePath();
@@ -33,12 +34,6 @@ int cmdCreate(const QStringList &args, QTextStream &out, QTextStream &err) {
   return 0;
 }
 
-namespace {
-const char *const kUserUsage =
-    "usage: zv-admin user --database PATH --login L --name NAME --role ROLE [--password-stdin | --password P]\n"
-    "       ROLE is one of USER1 (administrator), USER2, USER3, USER4, USER6 (read only)\n";
-}  // namespace
-
 int cmdUser(const QStringList &args, QTextStream &out, QTextStream &err) {
   const ParsedOptions o =
       parseOptions(args, {QStringLiteral("database"), QStringLiteral("login"), QStringLiteral("name"),
@@ -48,7 +43,7 @@ int cmdUser(const QStringList &args, QTextStream &out, QTextStream &err) {
       !o.has(QStringLiteral("name")) || !o.has(QStringLiteral("role")) || !o.positional.isEmpty() ||
       (o.has(QStringLiteral("password")) && o.has(QStringLiteral("password-stdin")))) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << kUserUsage;
+    err << CommandUsage("user");
     return 2;
   }
   // A role the program does not know would give no rights at all: refuse it
@@ -56,7 +51,7 @@ int cmdUser(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (!zv::AccessLevelOfRole(o.get(QStringLiteral("role")))) {
     err << "unknown role '" << o.get(QStringLiteral("role")) << "': one of " << zv::KnownRoles().join(QStringLiteral(", "))
         << "\n";
-    err << kUserUsage;
+    err << CommandUsage("user");
     return 2;
   }
   const QString password =

@@ -460,7 +460,7 @@ int cmdDemo(const QStringList &args, QTextStream &out, QTextStream &err) {
       !seedOk || !o.positional.isEmpty()) {
     if (!o.error.isEmpty()) err << o.error << "\n";
     if (cardsOk && cards > kMostCards) err << "--cards takes at most " << kMostCards << "\n";
-    err << "usage: zv-admin demo --database PATH --cards N [--seed S]\n";
+    err << CommandUsage("demo");
     return 2;
   }
   fb::Database db;

@@ -7,7 +7,7 @@
 
 int cmdEgn(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (args.isEmpty()) {
-    err << "usage: zv-admin egn NUMBER...\n";
+    err << CommandUsage("egn");
     return 2;
   }
   for (const QString &number : args) {

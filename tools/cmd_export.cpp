@@ -16,10 +16,7 @@
 namespace {
 int usage(QTextStream &err, const QString &why) {
   if (!why.isEmpty()) err << "zv-admin export: " << why << "\n";
-  err << "usage: zv-admin export --database PATH --type txt|doc|xls --out FILE [--title TEXT] [--footer TEXT]\n"
-         "         [--delimiter D] [--columns CAPTIONS] [--portrait|--landscape] [--font-size N] [CRITERIA...]\n"
-         "       CRITERIA: "
-      << kSearchArgsUsage << "\n";
+  err << CommandUsage("export");
   return 2;
 }
 }  // namespace

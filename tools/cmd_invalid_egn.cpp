@@ -10,7 +10,7 @@ int cmdInvalidEgn(const QStringList &args, QTextStream &out, QTextStream &err) {
   const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
   if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << "usage: zv-admin invalid-egn --database PATH\n";
+    err << CommandUsage("invalid-egn");
     return 2;
   }
   TDataModule1 dm;

@@ -14,7 +14,7 @@
 
 int cmdLbd(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-    err << "usage: zv-admin lbd EGN\n";
+    err << CommandUsage("lbd");
     return 2;
   }
   const QString egn = args.first();
@@ -44,7 +44,7 @@ int cmdLbdNames(const QStringList &args, QTextStream &out, QTextStream &err) {
   const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
   if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
     if (!o.error.isEmpty()) err << o.error << "\n";
-    err << "usage: zv-admin lbd-names --database PATH\n";
+    err << CommandUsage("lbd-names");
     return 2;
   }
   fb::Database db;

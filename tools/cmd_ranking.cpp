@@ -16,7 +16,7 @@
 namespace {
 int usage(QTextStream &err, const QString &why) {
   if (!why.isEmpty()) err << why << "\n";
-  err << "usage: zv-admin ranking --database PATH [--write-places] [--pdf FILE]\n";
+  err << CommandUsage("ranking");
   return 2;
 }
 }  // namespace

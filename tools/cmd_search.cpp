@@ -11,7 +11,7 @@
 int cmdSearch(const QStringList &args, QTextStream &out, QTextStream &err) {
   const auto usage = [&](const QString &why) {
     if (!why.isEmpty()) err << why << "\n";
-    err << "usage: zv-admin search --database PATH " << kSearchArgsUsage << "\n";
+    err << CommandUsage("search");
     return 2;
   };
   QStringList rest;

@@ -16,28 +16,16 @@
 #include "Interrupt.h"
 
 namespace {
-int usage(QTextStream &err) {
-  err << "usage: zv-admin COMMAND [OPTIONS]\n"
-         "commands:\n"
-         "  create --database PATH [--admin LOGIN] [--password P]\n"
-         "  user --database PATH --login L --name NAME --role ROLE [--password P]\n"
-         "  egn NUMBER...\n"
-         "  demo --database PATH --cards N [--seed S]\n"
-         "  refresh-points --database PATH\n"
-         "  ranking --database PATH [--write-places] [--pdf FILE]\n"
-         "  export --database PATH --type txt|doc|xls --out FILE [--title TEXT] [--footer TEXT]\n"
-         "         [--delimiter D] [--columns CAPTIONS] [--portrait|--landscape] [--font-size N] [CRITERIA...]\n"
-         "  certificate --database PATH --regnum N --pdf FILE\n"
-         "  bench [--cards N]\n"
-         "  backup --database PATH --out FILE.fbk\n"
-         "  restore --from FILE.fbk --database PATH [--replace]\n"
-         "  lbd EGN\n"
-         "  lbd-names --database PATH\n"
-         "  search --database PATH CRITERIA...\n"
-         "  invalid-egn --database PATH\n"
-         "  euro --database PATH\n";
-  return 2;
+// Every command's usage, for --help and for a command line that names none.
+QString generalUsage() {
+  QString text = QStringLiteral("usage: zv-admin COMMAND [OPTIONS]\ncommands:\n");
+  for (const AdminCommand &c : AdminCommands())
+    text += QStringLiteral("  ") + QString(c.usage).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) + QLatin1Char('\n');
+  text += QStringLiteral("Описание на команда: zv-admin КОМАНДА --help; ръководство: man zv-admin\n");
+  return text;
 }
+
+bool asksForHelp(const QString &arg) { return arg == QLatin1String("--help") || arg == QLatin1String("-h"); }
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -67,26 +55,29 @@ int main(int argc, char **argv) {
     }
   }
   QStringList args = app.arguments().mid(1);
-  if (args.isEmpty()) return usage(err);
+  if (args.isEmpty()) {
+    err << generalUsage();
+    return 2;
+  }
   const QString cmd = args.takeFirst();
+  if (asksForHelp(cmd) || cmd == QLatin1String("help")) {
+    // "zv-admin help demo" as "zv-admin demo --help"
+    const AdminCommand *about = args.isEmpty() ? nullptr : FindAdminCommand(args.first());
+    out << (about ? CommandUsage(about->name) : generalUsage());
+    return 0;
+  }
+  const AdminCommand *command = FindAdminCommand(cmd);
+  if (!command) {
+    err << QStringLiteral("zv-admin: непозната команда „%1“\n").arg(cmd) << generalUsage();
+    return 2;
+  }
+  if (!args.isEmpty() && asksForHelp(args.first())) {
+    out << CommandUsage(command->name);
+    return 0;
+  }
   EndCleanlyOnSignals(cmd);
   try {
-    if (cmd == QLatin1String("egn")) return cmdEgn(args, out, err);
-    if (cmd == QLatin1String("create")) return cmdCreate(args, out, err);
-    if (cmd == QLatin1String("user")) return cmdUser(args, out, err);
-    if (cmd == QLatin1String("demo")) return cmdDemo(args, out, err);
-    if (cmd == QLatin1String("refresh-points")) return cmdRefreshPoints(args, out, err);
-    if (cmd == QLatin1String("ranking")) return cmdRanking(args, out, err);
-    if (cmd == QLatin1String("bench")) return cmdBench(args, out, err);
-    if (cmd == QLatin1String("backup")) return cmdBackup(args, out, err);
-    if (cmd == QLatin1String("restore")) return cmdRestore(args, out, err);
-    if (cmd == QLatin1String("lbd")) return cmdLbd(args, out, err);
-    if (cmd == QLatin1String("lbd-names")) return cmdLbdNames(args, out, err);
-    if (cmd == QLatin1String("search")) return cmdSearch(args, out, err);
-    if (cmd == QLatin1String("invalid-egn")) return cmdInvalidEgn(args, out, err);
-    if (cmd == QLatin1String("export")) return cmdExport(args, out, err);
-    if (cmd == QLatin1String("certificate")) return cmdCertificate(args, out, err);
-    if (cmd == QLatin1String("euro")) return cmdEuro(args, out, err);
+    return command->run(args, out, err);
   } catch (const fb::Error &e) {
     AwaitStopIfInterrupted();
     out.flush();
@@ -98,5 +89,4 @@ int main(int argc, char **argv) {
     err << "zv-admin " << cmd << ": " << e.what() << "\n";
     return 1;
   }
-  return usage(err);
 }

@@ -6,15 +6,15 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "ConfigFolder.h"
+
 namespace qrnlogin {
 
-// QRNLOGIN_CONFIG, else $XDG_CONFIG_HOME (or ~/.config)/QuorinZV/qrnlogin.ini.
+// QRNLOGIN_CONFIG, else qrnlogin.ini in the program's configuration folder.
 inline QString configFile() {
   const QString env = qEnvironmentVariable("QRNLOGIN_CONFIG");
   if (!env.isEmpty()) return env;
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-  return base + QStringLiteral("/QuorinZV/qrnlogin.ini");
+  return zv::ConfigFolder() + QStringLiteral("/qrnlogin.ini");
 }
 
 // The warning to show when the file exists and its group or other users may

@@ -155,7 +155,8 @@ struct Register {
 std::string dataPath() {
   if (const char *env = std::getenv("ZV_PERSONINFO_DATA"); env && *env) return env;
   std::string base;
-  if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+  // A relative XDG_CONFIG_HOME is ignored, as the program does.
+  if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     base = xdg;
   } else if (const char *home = std::getenv("HOME"); home && *home) {
     base = std::string(home) + "/.config";

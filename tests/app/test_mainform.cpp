@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,9 +402,15 @@ TEST_F(MainFormTest, MenuAndToolbarCarryTheirKeysAndStates) {
   }
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Куорин Зелво"));
   EXPECT_EQ(form->minimumSize(), QSize(760, 379));
-  // help: a missing document gives the message
-  form->openDocument = [](const QString &) { return false; };
+  // help: the guide beside the program goes to the viewer; a viewer that
+  // fails gives the message
+  QString opened;
+  form->openDocument = [&opened](const QString &path) {
+    opened = path;
+    return false;
+  };
   form->hlpbtnClick();
+  EXPECT_EQ(opened, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QZV.pdf")));
   EXPECT_EQ(Dialogs::lastText(), QStringLiteral("Couldn't execute the application"));
   EXPECT_EQ(Dialogs::shown().last().caption, QStringLiteral("Error"));
 }

@@ -13,37 +13,12 @@
 
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "EnvVar.h"
 #include "IniFile.h"
 #include "Options.h"
 #include "TempRegister.h"
 
 namespace {
-
-// Sets an environment variable for one scope; unsets or restores it after.
-class EnvVar {
- public:
-  EnvVar(const char *name, const QString &value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-    if (had_) old_ = qgetenv(name);
-    set(value);
-  }
-  ~EnvVar() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-  void set(const QString &value) {
-    if (value.isNull())
-      qunsetenv(name_);
-    else
-      qputenv(name_, value.toLocal8Bit());
-  }
-
- private:
-  const char *name_;
-  bool had_;
-  QByteArray old_;
-};
 
 class Options : public ::testing::Test {
  protected:
@@ -230,25 +205,6 @@ TEST_F(Options, OkConfirmsAndCancelWritesNothing) {
   EXPECT_TRUE(QFile::exists(iniPath()));
   EXPECT_EQ(nom(1, "COUNTER").toInt(), 42);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Настройки"));
-}
-
-TEST(SettingsDir, ProfileThenHomeThenTemporaryFolder) {
-  EnvVar profile("USERPROFILE", QString());
-  EnvVar home("HOME", QString());
-  const QString temp = QDir::tempPath() + QLatin1Char('/');
-  struct Case {
-    QString userProfile, home, expected;
-  } cases[] = {
-      {QStringLiteral("/profiles/ivan"), QStringLiteral("/home/ivan"), QStringLiteral("/profiles/ivan/")},
-      {QString(), QStringLiteral("/home/ivan"), QStringLiteral("/home/ivan/")},
-      {QString(), QString(), temp},
-  };
-  for (const Case &c : cases) {
-    profile.set(c.userProfile);
-    home.set(c.home);
-    EXPECT_EQ(UserSettingsDir(), c.expected) << c.userProfile.toStdString() << "|" << c.home.toStdString();
-    EXPECT_EQ(SettingsFilePath(), c.expected + QStringLiteral("zv.ini"));
-  }
 }
 
 }  // namespace

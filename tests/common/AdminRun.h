@@ -1,6 +1,6 @@
 #pragma once
-// zv-admin run as its own process, the way an administrator runs it; the
-// test target defines ZV_ADMIN as the program's path.
+// zv-admin run as the administrator runs it, for the tests of its commands.
+// ZV_ADMIN names the program under test.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -8,16 +8,22 @@
 #include <QStringList>
 
 struct AdminRun {
-  int code;
+  int code = -1;
   QString out, err;
 };
 
-inline AdminRun admin(const QStringList &args, const QByteArray &input = QByteArray()) {
+// Runs zv-admin with args, `input` on its standard input and the variables
+// of `env` added to the environment.
+inline AdminRun admin(const QStringList &args, const QByteArray &input = QByteArray(),
+                      const QProcessEnvironment &env = QProcessEnvironment()) {
   QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(env);
+  p.setProcessEnvironment(e);
   p.start(QStringLiteral(ZV_ADMIN), args);
-  if (!input.isEmpty()) p.write(input);
+  p.write(input);
   p.closeWriteChannel();
-  EXPECT_TRUE(p.waitForFinished(300000));
+  EXPECT_TRUE(p.waitForFinished(300000)) << args.join(QLatin1Char(' ')).toStdString();
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 

@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "Dataset.h"
+#include "AdminRun.h"
 #include "Fb.h"
 #include "Install.h"
 #include "AdminRun.h"

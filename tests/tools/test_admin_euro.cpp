@@ -6,22 +6,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "AdminRun.h"
 #include "Fb.h"
 #include "TempRegister.h"
 
 namespace {
-
-struct AdminRun {
-  int code;
-  QString out, err;
-};
-
-AdminRun admin(const QStringList &args) {
-  QProcess p;
-  p.start(QStringLiteral(ZV_ADMIN), args);
-  EXPECT_TRUE(p.waitForFinished(120000));
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 // Statements run and committed on a connection of their own.
 void run(const QString &path, const QStringList &sqls) {

@@ -7,25 +7,12 @@
 #include <QTemporaryDir>
 
 #include "Dataset.h"
+#include "AdminRun.h"
 #include "Fb.h"
 #include "LoginConfig.h"
 #include "Passwords.h"
 
 namespace {
-
-struct AdminRun {
-  int code;
-  QString out, err;
-};
-
-AdminRun admin(const QStringList &args, const QByteArray &input = QByteArray()) {
-  QProcess p;
-  p.start(QStringLiteral(ZV_ADMIN), args);
-  p.write(input);
-  p.closeWriteChannel();
-  EXPECT_TRUE(p.waitForFinished(60000));
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString storedHash(const QString &path, const QString &login) {
   fb::Database db;
