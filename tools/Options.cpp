@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Commands.h"
 #include "DataModule.h"
 #include "Fb.h"
 #include "Session.h"
@@ -38,6 +39,20 @@ ParsedOptions parseOptions(const QStringList &args, const QStringList &known, co
     p.values[name] = args[++i];
   }
   return p;
+}
+
+std::optional<ParsedOptions> commandOptions(const char *command, const QStringList &args, QTextStream &err,
+                                            const QStringList &required, const QStringList &optional,
+                                            const QStringList &flags) {
+  const ParsedOptions o = parseOptions(args, required + optional, flags);
+  QString why = o.error;
+  if (why.isEmpty() && !o.positional.isEmpty()) why = QStringLiteral("unexpected argument %1").arg(o.positional.first());
+  bool complete = true;
+  for (const QString &name : required) complete = complete && o.has(name);
+  if (why.isEmpty() && complete) return o;
+  if (!why.isEmpty()) err << why << "\n";
+  err << CommandUsage(command);
+  return std::nullopt;
 }
 
 QString envUser() {

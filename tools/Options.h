@@ -17,6 +17,14 @@ struct ParsedOptions {
 // names of options that take none (present or not).
 ParsedOptions parseOptions(const QStringList &args, const QStringList &known, const QStringList &flags = {});
 
+// The options of a command: each of `required` given with a value, any of
+// `optional` and `flags`, nothing else. When they are not so: nullopt, and
+// on err the reason (an unknown option, an unexpected argument) and the
+// command's usage.
+std::optional<ParsedOptions> commandOptions(const char *command, const QStringList &args, QTextStream &err,
+                                            const QStringList &required, const QStringList &optional = {},
+                                            const QStringList &flags = {});
+
 // The password a subcommand is given for a user: --password-stdin reads one
 // line from standard input; --password P is taken with a warning on err that
 // it is visible to the other users of the machine; with neither, a prompt

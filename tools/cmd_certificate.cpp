@@ -15,20 +15,17 @@ int usage(QTextStream &err, const QString &why) {
 
 int cmdCertificate(const QStringList &args, QTextStream &out, QTextStream &err) {
   Q_UNUSED(out);
-  const ParsedOptions o =
-      parseOptions(args, {QStringLiteral("database"), QStringLiteral("regnum"), QStringLiteral("pdf")});
-  if (!o.error.isEmpty()) return usage(err, o.error);
-  if (!o.positional.isEmpty()) return usage(err, QStringLiteral("unexpected argument %1").arg(o.positional.first()));
-  if (!o.has(QStringLiteral("database")) || !o.has(QStringLiteral("regnum")) || !o.has(QStringLiteral("pdf")))
-    return usage(err, QString());
+  const auto o = commandOptions("certificate", args, err,
+                                {QStringLiteral("database"), QStringLiteral("regnum"), QStringLiteral("pdf")});
+  if (!o) return 2;
   bool ok = false;
-  const int regNum = o.get(QStringLiteral("regnum")).trimmed().toInt(&ok);
+  const int regNum = o->get(QStringLiteral("regnum")).trimmed().toInt(&ok);
   if (!ok) return usage(err, QStringLiteral("--regnum takes a registration number"));
-  const QString pdf = o.get(QStringLiteral("pdf"));
+  const QString pdf = o->get(QStringLiteral("pdf"));
   if (pdf.isEmpty()) return usage(err, QStringLiteral("--pdf needs a file name"));
 
   TDataModule1 dm;
-  openRegister(dm, o.get(QStringLiteral("database")));
+  openRegister(dm, o->get(QStringLiteral("database")));
   zv::Query &q = dm.TempQuery;
   q.SQL = QStringList{QStringLiteral("select count(*) from RGS_CARD where REG_NUM = ") + QString::number(regNum)};
   q.open();

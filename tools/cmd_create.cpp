@@ -6,12 +6,12 @@
 #include "Rights.h"
 
 int cmdCreate(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o = parseOptions(args, {QStringLiteral("database"), QStringLiteral("admin"),
-                                              QStringLiteral("password")},
-                                       {QStringLiteral("password-stdin")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty() ||
-      (o.has(QStringLiteral("password")) && o.has(QStringLiteral("password-stdin")))) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
+  const auto given = commandOptions("create", args, err, {QStringLiteral("database")},
+                                    {QStringLiteral("admin"), QStringLiteral("password")},
+                                    {QStringLiteral("password-stdin")});
+  if (!given) return 2;
+  const ParsedOptions &o = *given;
+  if (o.has(QStringLiteral("password")) && o.has(QStringLiteral("password-stdin"))) {
     err << CommandUsage("create");
     return 2;
   }
@@ -35,14 +35,13 @@ int cmdCreate(const QStringList &args, QTextStream &out, QTextStream &err) {
 }
 
 int cmdUser(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o =
-      parseOptions(args, {QStringLiteral("database"), QStringLiteral("login"), QStringLiteral("name"),
-                          QStringLiteral("role"), QStringLiteral("password")},
-                   {QStringLiteral("password-stdin")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.has(QStringLiteral("login")) ||
-      !o.has(QStringLiteral("name")) || !o.has(QStringLiteral("role")) || !o.positional.isEmpty() ||
-      (o.has(QStringLiteral("password")) && o.has(QStringLiteral("password-stdin")))) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
+  const auto given = commandOptions(
+      "user", args, err,
+      {QStringLiteral("database"), QStringLiteral("login"), QStringLiteral("name"), QStringLiteral("role")},
+      {QStringLiteral("password")}, {QStringLiteral("password-stdin")});
+  if (!given) return 2;
+  const ParsedOptions &o = *given;
+  if (o.has(QStringLiteral("password")) && o.has(QStringLiteral("password-stdin"))) {
     err << CommandUsage("user");
     return 2;
   }

@@ -448,17 +448,17 @@ int writeDemoPopulation(fb::Database &db, fb::Transaction &tr, const QString &pa
 }
 
 int cmdDemo(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o =
-      parseOptions(args, {QStringLiteral("database"), QStringLiteral("cards"), QStringLiteral("seed")});
+  const auto given = commandOptions("demo", args, err, {QStringLiteral("database"), QStringLiteral("cards")},
+                                    {QStringLiteral("seed")});
+  if (!given) return 2;
+  const ParsedOptions &o = *given;
   bool cardsOk = false, seedOk = true;
   const int cards = o.get(QStringLiteral("cards")).toInt(&cardsOk);
   const unsigned seed = o.get(QStringLiteral("seed"), QStringLiteral("1")).toUInt(&seedOk);
   // A register of a million families is far beyond any municipality's; a
   // larger count is a typing error that would run for hours.
   constexpr int kMostCards = 1000000;
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !cardsOk || cards < 0 || cards > kMostCards ||
-      !seedOk || !o.positional.isEmpty()) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
+  if (!cardsOk || cards < 0 || cards > kMostCards || !seedOk) {
     if (cardsOk && cards > kMostCards) err << "--cards takes at most " << kMostCards << "\n";
     err << CommandUsage("demo");
     return 2;

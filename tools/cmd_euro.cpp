@@ -7,15 +7,11 @@
 #include "Options.h"
 
 int cmdEuro(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
-    err << CommandUsage("euro");
-    return 2;
-  }
-  requireRegisterFile(o.get(QStringLiteral("database")));
+  const auto o = commandOptions("euro", args, err, {QStringLiteral("database")});
+  if (!o) return 2;
+  requireRegisterFile(o->get(QStringLiteral("database")));
   TDataModule1 dm;
-  dm.connectTo(o.get(QStringLiteral("database")), envUser(), envPassword());
+  dm.connectTo(o->get(QStringLiteral("database")), envUser(), envPassword());
   // The upgrade step that converts, run here so that its count is reported.
   const int converted = upgradeOpenRegister(dm);
   dm.disconnectCommitting();

@@ -7,14 +7,10 @@
 #include "TextOps.h"
 
 int cmdInvalidEgn(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
-    err << CommandUsage("invalid-egn");
-    return 2;
-  }
+  const auto o = commandOptions("invalid-egn", args, err, {QStringLiteral("database")});
+  if (!o) return 2;
   TDataModule1 dm;
-  openRegister(dm, o.get(QStringLiteral("database")));
+  openRegister(dm, o->get(QStringLiteral("database")));
   dm.List.show(zv::InvalidEgnList(QStringLiteral("order by REG_NUM, PERSON_ID")));
   const zv::Query &q = dm.List.query();
   for (int r = 0; r < q.recordCount(); ++r)

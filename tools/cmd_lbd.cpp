@@ -41,14 +41,10 @@ int cmdLbd(const QStringList &args, QTextStream &out, QTextStream &err) {
 }
 
 int cmdLbdNames(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
-    err << CommandUsage("lbd-names");
-    return 2;
-  }
+  const auto o = commandOptions("lbd-names", args, err, {QStringLiteral("database")});
+  if (!o) return 2;
   fb::Database db;
-  connectRegister(db, o.get(QStringLiteral("database")));
+  connectRegister(db, o->get(QStringLiteral("database")));
   fb::Transaction tr(db);
   std::vector<zv::NameDifference> found;
   try {

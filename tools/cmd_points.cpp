@@ -7,14 +7,10 @@
 #include "TerminalProgress.h"
 
 int cmdRefreshPoints(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
-    err << CommandUsage("refresh-points");
-    return 2;
-  }
+  const auto o = commandOptions("refresh-points", args, err, {QStringLiteral("database")});
+  if (!o) return 2;
   TDataModule1 dm;
-  openRegister(dm, o.get(QStringLiteral("database")));
+  openRegister(dm, o->get(QStringLiteral("database")));
   TerminalProgress progress(err);
   const int cards = zv::RefreshAllPoints(progress);  // commits
   dm.disconnectCommitting();

@@ -16,13 +16,9 @@ namespace {
 // The register path of a command that takes --database alone; none after
 // printing the usage.
 std::optional<QString> databaseOption(const char *command, const QStringList &args, QTextStream &err) {
-  const ParsedOptions o = parseOptions(args, {QStringLiteral("database")});
-  if (!o.error.isEmpty() || !o.has(QStringLiteral("database")) || !o.positional.isEmpty()) {
-    if (!o.error.isEmpty()) err << o.error << "\n";
-    err << CommandUsage(command);
-    return std::nullopt;
-  }
-  return o.get(QStringLiteral("database"));
+  const auto o = commandOptions(command, args, err, {QStringLiteral("database")});
+  if (!o) return std::nullopt;
+  return o->get(QStringLiteral("database"));
 }
 }  // namespace
 
