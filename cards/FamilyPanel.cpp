@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include "CardWidgets.h"
-#include "DataModule.h"
 #include "Dialogs.h"
 #include "ViewKarton.h"
 #include "egn.h"
@@ -247,10 +246,6 @@ int TViewKart::socGroupCode(const QString &text) const {
   return cbSocGrupa->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-QString TViewKart::socGroupText(int code) const {
-  return code >= 0 && code < cbSocGrupa->count() ? cbSocGrupa->itemText(code) : QString();
-}
-
 void TViewKart::UpdateCounters() {
   const MemberRows rows = Rows();
   if (!HolderPending) FamilyCount->setText(QString::number(zv::MemberCount(rows, HolderPending)));
@@ -273,39 +268,19 @@ void TViewKart::SetHolderPlaceholder() {
   PersonType->setCurrentIndex(0);
 }
 
-void TViewKart::LoadMembers() {
-  TDataModule1 &dm = *DataModule1;
+void TViewKart::ShowMembers(const MemberRows &rows) {
   {
     const QSignalBlocker quiet(FamilyList);
     FamilyList->setRowCount(0);
   }
-  zv::Query &q = dm.TempQuery;
-  q.close();
-  // Members in the order of their identifiers: the order in which a save
-  // pairs the rows with the stored members.
-  q.SQL = QStringList{QStringLiteral("select * from rgs_person where card_id = ") + QString::number(CardId) +
-                      QStringLiteral(" order by person_id")};
-  q.open();
   int r = 0;
-  for (q.first(); !q.eof(); q.next()) {
-    const auto f = [&q](const char *name) { return q.fieldByName(QLatin1String(name)); };
-    const auto text = [&f](const char *name) { return zv::TrimRight(f(name).asString()); };
-    MemberRow cells;
-    cells[zv::cellType] = zv::TypeTextOf(f("PERSON_TYPE").asInteger());
-    cells[zv::cellName] = text("NAME");
-    cells[zv::cellEgn] = text("EGN");
-    cells[zv::cellSoc] = socGroupText(f("SOCGRUPA").isNull() ? 0 : f("SOCGRUPA").asInteger());
-    cells[zv::cellNotes] = text("NOTES");
-    cells[zv::cellInvProc] = f("INV_PROC").asString();
-    cells[zv::cellInvDate] = text("INV_DATE");
-    cells[zv::cellTelk] = text("TELK_NUM");
+  for (const MemberRow &cells : rows) {
     {
       const QSignalBlocker quiet(FamilyList);
       FamilyList->insertRow(r);
     }
     setRow(++r, cells);
   }
-  q.close();
   selectRowQuietly(1);
 }
 
