@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -106,7 +108,7 @@ void TViewKart::buildFamilyPanel(QWidget *tab, QVBoxLayout *tabLayout) {
   for (const QString &t : zv::MemberTypeTexts()) PersonType->addItem(t);
   PersonEGN = edit("PersonEGN");
   bLBD = button("bLBD", QStringLiteral("Провека в ЛБД ..."));
-  connect(bLBD, &QPushButton::clicked, this, [this] { guarded([this] { bLBDClick(this); }); });
+  connect(bLBD, &QPushButton::clicked, this, [this] { guarded([this] { bLBDClick(); }); });
   cbSocGrupa = make.list("cbSocGrupa");
   PersonNotes = edit("PersonNotes");
   proc_inv = edit("proc_inv");
@@ -426,6 +428,18 @@ void TViewKart::ClearMemberPanel() {
   for (QLineEdit *e : {FirstName, PersonEGN, PersonNotes, proc_inv, re6_telk}) e->clear();
   val_do->setDate(zv::toQDate(zv::now()));
   pojiz->setChecked(false);
+}
+
+void TViewKart::bLBDClick() {
+  const std::optional<zv::LbdCopy> copy =
+      CheckInPopulationRegister(PersonEGN->text(), mNotes->toPlainText(), PersonNotes->text(), this);
+  if (!copy) return;
+  // Only what the copy changes is set, as if the clerk had typed it.
+  if (copy->memberName) FirstName->setText(*copy->memberName);
+  if (copy->cardAddress) ebAdress->setText(*copy->cardAddress);
+  if (copy->addressDate) dtAdress->setDate(*copy->addressDate);
+  if (copy->cardNotes) mNotes->setPlainText(*copy->cardNotes);
+  if (copy->memberNotes) PersonNotes->setText(*copy->memberNotes);
 }
 
 void TViewKart::pojizClick() {

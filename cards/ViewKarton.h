@@ -190,6 +190,9 @@ class TViewKart : public QDialog {
   void DeleteClick();
   void Button1Click();
   void pojizClick();
+  // "Провека в ЛБД ...": the population register's data for the member's
+  // personal number, copied into the boxes the clerk ticked.
+  void bLBDClick();
   void ebIncomeChange();
   void mNotesChange();
   // "Добави" under the notes: the text of note_txt stamped above the notes.
