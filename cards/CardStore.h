@@ -51,6 +51,7 @@ struct CardRecord {
   TDate protocolDate = 0;        // PROT_DATE, written only with its number
   QString notes;                 // NOTES as the notes memo shows them (CardNotes.h)
   MemberRows members;            // the holder first; a save pairs them by position
+  bool operator==(const CardRecord &) const = default;
 };
 
 // The card fields whose changes the history records, as a record holds them.
@@ -73,6 +74,7 @@ struct CardOrigin {
   WatchedCardFields watched;  // as the clerk was shown them
   QString notes;              // NOTES exactly as stored
   QStringList stamp;          // the stored card and its members (ReadCardStamp)
+  bool operator==(const CardOrigin &) const = default;
 };
 
 struct LoadedCard {
