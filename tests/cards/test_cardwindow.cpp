@@ -383,6 +383,44 @@ TEST_F(CardWindowTest, ChangedCardIsOfferedForStoringBeforeItIsReplaced) {
   EXPECT_TRUE(texts().isEmpty());
 }
 
+// "Зареждане" finds any card of the register; the register's current row
+// follows only a card the list shows.
+TEST_F(CardWindowTest, LoadByNumberFindsCardsTheListDoesNotShow) {
+  storeCard(1, {{QStringLiteral("Анна"), 0, kHolderEgn}});
+  const int second = storeCard(2, {{QStringLiteral("Борис"), 0, kWifeEgn}});
+  storeCard(3, {{QStringLiteral("Вера"), 0, kAdultEgn}});
+  const auto listedNumber = [&] { return dm->MainQuery.fieldByName(QStringLiteral("REG_NUM")).asInteger(); };
+  openStored(1, true);
+  w->ebRegNum->setText(QStringLiteral("3"));
+  w->LoadClick();
+  EXPECT_EQ(w->ebAdress->text(), QStringLiteral("ул. Стара 3"));
+  EXPECT_EQ(listedNumber(), 3);
+
+  // Only card 1 listed: card 2 still loads, the list keeps its row.
+  dm->setMainLines(QStringLiteral("and P.PERSON_TYPE = 0 and C.REG_NUM = 1 "), QStringLiteral(" order by Reg_Num"));
+  w->ebRegNum->setText(QStringLiteral("2"));
+  w->LoadClick();
+  EXPECT_TRUE(texts().isEmpty());
+  EXPECT_EQ(w->CardId, second);
+  EXPECT_EQ(w->ebAdress->text(), QStringLiteral("ул. Стара 2"));
+  EXPECT_EQ(listedNumber(), 1);
+  // A number nobody has puts back the number of the card on screen.
+  w->ebRegNum->setText(QStringLiteral("99"));
+  w->LoadClick();
+  EXPECT_EQ(texts(), QStringList({QStringLiteral("message:Грешка:Не същетсвува запис с този регистрационен номер")}));
+  EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("2"));
+
+  // The card stores as any other; the navigator walks the listed rows.
+  Dialogs::clearShown();
+  w->ebAdress->setText(QStringLiteral("ул. Нова 2"));
+  w->OKClick();
+  EXPECT_EQ(texts(), QStringList({QStringLiteral("message::Данните са актуализирани успешно!")}));
+  EXPECT_EQ(committed(QStringLiteral("select trim(ADRESS) from RGS_CARD where REG_NUM = 2")),
+            QStringList({QStringLiteral("ул. Нова 2")}));
+  w->DBNavigator1Click(TViewKart::nbtLast);
+  EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("1"));
+}
+
 TEST_F(CardWindowTest, HardLifeFollowsTheBoxBothWays) {
   struct Case {
     int group2;
