@@ -5,31 +5,14 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include "CardTestPeople.h"
 #include "CardWindowFixture.h"
 #include "Dialogs.h"
 
-// Readable failure output for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
-
-const QString kHolderEgn = egnOf(1985, 3, 10, 123);
-const QString kWifeEgn = egnOf(1987, 7, 1, 456);
-const QString kChildEgn = egnOf(2015, 5, 5, 789);
-const QString kChild2Egn = egnOf(2010, 1, 1, 111);
-const QString kAdultEgn = egnOf(1960, 2, 2, 222);
 
 class CardWindowTest : public CardWindowFixture {
  protected:
-  // Everything a save may touch.
-  QStringList everything() {
-    QStringList out;
-    for (const char *sql : {"select * from RGS_CARD order by CARD_ID", "select * from RGS_PERSON order by PERSON_ID",
-                            "select * from NOM order by N", "select * from INF_LOG order by LOG_ID"})
-      out << own(QLatin1String(sql));
-    return out;
-  }
-
   struct Member {
     QString name;
     int type;

@@ -7,19 +7,10 @@
 #include <QStringList>
 
 #include "CardRules.h"
-#include "CardRegisterFixture.h"
+#include "CardTestPeople.h"
 #include "egn.h"
 
-// Readable failure output for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
-
-const QString kHolderEgn = egnOf(1985, 3, 10, 123);
-const QString kWifeEgn = egnOf(1987, 7, 1, 456);
-const QString kChildEgn = egnOf(2015, 5, 5, 789);
-const QString kChild2Egn = egnOf(2010, 1, 1, 111);
-const QString kAdultEgn = egnOf(1960, 2, 2, 222);
 
 zv::MemberRow rowOf(const QString &type, const QString &egn, const QString &name = QStringLiteral("Име")) {
   zv::MemberRow r;

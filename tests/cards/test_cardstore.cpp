@@ -3,18 +3,12 @@
 // refusal of a card changed at another workstation.
 #include <gtest/gtest.h>
 
-#include "CardRegisterFixture.h"
 #include "CardStore.h"
+#include "CardTestPeople.h"
 #include "Fb.h"
-
-// Readable failure output for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
-const QString kHolderEgn = egnOf(1985, 3, 10, 123);
-const QString kChildEgn = egnOf(2015, 5, 5, 789);
-const QString kWifeEgn = egnOf(1987, 7, 1, 456);
 const QString kNumberTaken = QStringLiteral("Регистрационният номер е невалиден или вече съществува!");
 const QString kChangedElsewhere = QStringLiteral(
     "Картонът е променен от друга работна станция, след като е бил отворен тук. Промените не са "
@@ -51,14 +45,6 @@ class CardStoreTest : public CardRegisterFixture {
     c.members = {person(zv::kHolder, QStringLiteral("Анна Петрова"), kHolderEgn),
                  person(zv::kChild, QStringLiteral("Петя Петрова"), kChildEgn)};
     return c;
-  }
-  // Everything a save may touch, as this workstation sees it.
-  QStringList everything() {
-    QStringList out;
-    for (const char *sql : {"select * from RGS_CARD order by CARD_ID", "select * from RGS_PERSON order by PERSON_ID",
-                            "select * from NOM order by N", "select * from INF_LOG order by LOG_ID"})
-      out << own(QLatin1String(sql));
-    return out;
   }
   // The history as "TYPE_T|T_ID|T_TEXT", in the order written.
   QStringList history() { return committed(QStringLiteral("select TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID")); }

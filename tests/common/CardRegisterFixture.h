@@ -72,4 +72,12 @@ class CardRegisterFixture : public ::testing::Test {
     tr.commit();
     return out;
   }
+  // Everything a save may touch, as this workstation sees it.
+  QStringList everything() {
+    QStringList out;
+    for (const char *sql : {"select * from RGS_CARD order by CARD_ID", "select * from RGS_PERSON order by PERSON_ID",
+                            "select * from NOM order by N", "select * from INF_LOG order by LOG_ID"})
+      out << own(QLatin1String(sql));
+    return out;
+  }
 };
