@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -18,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include "CardWidgets.h"
-#include "DataModule.h"
 #include "Dialogs.h"
 #include "ViewKarton.h"
 #include "TextOps.h"
@@ -107,7 +108,7 @@ void TViewKart::buildFamilyPanel(QWidget *tab, QVBoxLayout *tabLayout) {
   for (const QString &t : zv::MemberTypeTexts()) PersonType->addItem(t);
   PersonEGN = edit("PersonEGN");
   bLBD = button("bLBD", QStringLiteral("Провека в ЛБД ..."));
-  connect(bLBD, &QPushButton::clicked, this, [this] { guarded([this] { bLBDClick(this); }); });
+  connect(bLBD, &QPushButton::clicked, this, [this] { guarded([this] { bLBDClick(); }); });
   cbSocGrupa = make.list("cbSocGrupa");
   PersonNotes = edit("PersonNotes");
   proc_inv = edit("proc_inv");
@@ -247,10 +248,6 @@ int TViewKart::socGroupCode(const QString &text) const {
   return cbSocGrupa->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-QString TViewKart::socGroupText(int code) const {
-  return code >= 0 && code < cbSocGrupa->count() ? cbSocGrupa->itemText(code) : QString();
-}
-
 void TViewKart::UpdateCounters() {
   const MemberRows rows = Rows();
   if (!HolderPending) FamilyCount->setText(QString::number(zv::MemberCount(rows, HolderPending)));
@@ -273,39 +270,19 @@ void TViewKart::SetHolderPlaceholder() {
   PersonType->setCurrentIndex(0);
 }
 
-void TViewKart::LoadMembers() {
-  TDataModule1 &dm = *DataModule1;
+void TViewKart::ShowMembers(const MemberRows &rows) {
   {
     const QSignalBlocker quiet(FamilyList);
     FamilyList->setRowCount(0);
   }
-  zv::Query &q = dm.TempQuery;
-  q.close();
-  // Members in the order of their identifiers: the order in which a save
-  // pairs the rows with the stored members.
-  q.SQL = QStringList{QStringLiteral("select * from rgs_person where card_id = ") + QString::number(CardId) +
-                      QStringLiteral(" order by person_id")};
-  q.open();
   int r = 0;
-  for (q.first(); !q.eof(); q.next()) {
-    const auto f = [&q](const char *name) { return q.fieldByName(QLatin1String(name)); };
-    const auto text = [&f](const char *name) { return zv::TrimRight(f(name).asString()); };
-    MemberRow cells;
-    cells[zv::cellType] = zv::TypeTextOf(f("PERSON_TYPE").asInteger());
-    cells[zv::cellName] = text("NAME");
-    cells[zv::cellEgn] = text("EGN");
-    cells[zv::cellSoc] = socGroupText(f("SOCGRUPA").isNull() ? 0 : f("SOCGRUPA").asInteger());
-    cells[zv::cellNotes] = text("NOTES");
-    cells[zv::cellInvProc] = f("INV_PROC").asString();
-    cells[zv::cellInvDate] = text("INV_DATE");
-    cells[zv::cellTelk] = text("TELK_NUM");
+  for (const MemberRow &cells : rows) {
     {
       const QSignalBlocker quiet(FamilyList);
       FamilyList->insertRow(r);
     }
     setRow(++r, cells);
   }
-  q.close();
   selectRowQuietly(1);
 }
 
@@ -451,6 +428,18 @@ void TViewKart::ClearMemberPanel() {
   for (QLineEdit *e : {FirstName, PersonEGN, PersonNotes, proc_inv, re6_telk}) e->clear();
   val_do->setDate(zv::toQDate(zv::now()));
   pojiz->setChecked(false);
+}
+
+void TViewKart::bLBDClick() {
+  const std::optional<zv::LbdCopy> copy =
+      CheckInPopulationRegister(PersonEGN->text(), mNotes->toPlainText(), PersonNotes->text(), this);
+  if (!copy) return;
+  // Only what the copy changes is set, as if the clerk had typed it.
+  if (copy->memberName) FirstName->setText(*copy->memberName);
+  if (copy->cardAddress) ebAdress->setText(*copy->cardAddress);
+  if (copy->addressDate) dtAdress->setDate(*copy->addressDate);
+  if (copy->cardNotes) mNotes->setPlainText(*copy->cardNotes);
+  if (copy->memberNotes) PersonNotes->setText(*copy->memberNotes);
 }
 
 void TViewKart::pojizClick() {

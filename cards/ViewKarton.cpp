@@ -411,6 +411,10 @@ void TViewKart::FillFromNom() {
 // ====================================================================== loading
 
 void TViewKart::LoadCard() {
+  LoadCard(Mode != 0 ? DataModule1->MainQuery.fieldByName(QStringLiteral("CARD_ID")).asInteger() : 0);
+}
+
+void TViewKart::LoadCard(int cardId) {
   TDataModule1 &dm = *DataModule1;
 
   zv::Query &q = dm.TempQuery;
@@ -433,23 +437,23 @@ void TViewKart::LoadCard() {
   gbFamilyMember->hide();
 
   if (Mode != 0)
-    LoadStoredCard();
+    LoadStoredCard(cardId);
   else
     LoadNewCard();
   Modified = false;
   LoadedState = TypedState();
 }
 
-void TViewKart::LoadStoredCard() {
-  TDataModule1 &dm = *DataModule1;
+void TViewKart::LoadStoredCard(int cardId) {
   DBNavigator1->setHidden(false);
   Load->setHidden(false);
-  CardId = dm.MainQuery.fieldByName(QStringLiteral("CARD_ID")).asInteger();
-  // Read before the card is shown: a change committed meanwhile elsewhere
-  // then refuses this window's save rather than being overwritten.
-  CardStamp = ReadCardStamp();
+  CardId = cardId;
+  const zv::LoadedCard loaded = zv::CardStore(CodeLists()).load(CardId);
+  const zv::CardRecord &c = loaded.card;
+  Origin = loaded.origin;
+  LoadedRegNum = c.regNum;
 
-  LoadMembers();
+  ShowMembers(c.members);
   Modify->setEnabled(true);
   if (RowCount() == 0) {
     // A stored card without members gets the holder row a new card has: the
@@ -463,40 +467,37 @@ void TViewKart::LoadStoredCard() {
     PersonType->setCurrentIndex(0);
   }
 
-  zv::Table &cards = dm.Cards;
-  cards.locate(QStringLiteral("CARD_ID"), CardId);
-  const auto f = [&cards](const char *name) { return cards.fieldByName(QLatin1String(name)); };
-  const auto text = [&f](const char *name) { return zv::TrimRight(f(name).asString()); };
-  const auto dateOrToday = [](const zv::Field &v) { return qdate(v.isNull() ? zv::today() : v.asDateTime()); };
-  if (!f("REGDATE").isNull()) AddDate->setDate(qdate(f("REGDATE").asDateTime()));
-  zv::setTextAtStart(ebAdress, text("ADRESS"));
-  zv::setTextAtStart(doctxt, f("DOC_IDTXT").asString());
-  pr->setText(f("PROT_ID").asString());
-  protDate->setDate(dateOrToday(f("PROT_DATE")));
-  zv::setTextAtStart(dek_id, f("LASTDEK_ID").asString());
-  dek_dat->setDate(dateOrToday(f("LASTDEK_DATE")));
-  dtAdress->setDate(dateOrToday(f("ADRESS_DATE")));
-  ebIncome->setText(f("INCOME").isNull() ? QString() : zv::CurrencyText(f("INCOME").asFloat()));
-  ebRegNum->setText(f("REG_NUM").asString());
-  cbGroup->setCurrentIndex(f("GRUPA").asInteger());
-  cbsubGroup->setCurrentIndex(f("GROUP2").asInteger());
-  if (!f("GRUPA_DATE").isNull()) dtGrupaDate->setDate(qdate(f("GRUPA_DATE").asDateTime()));
-  cbLReason->setCurrentIndex(f("L_REASON").asInteger());
-  cbLData->setCurrentIndex(f("L_DATA").asInteger());
-  cbKart->setCurrentIndex(f("KART").asInteger());
-  cbStatus->setCurrentIndex(f("STATUS").asInteger());
-  zv::setTextAtStart(ebLCond, text("L_CONDITIONS"));
-  zv::setTextAtStart(ebDeals, text("DEALS"));
-  zv::setTextAtStart(ebAssets, text("ASSETS"));
-  zv::setTextAtStart(ebGot, text("GOT_HOUSE"));
-  zv::setTextAtStart(ebCheck, text("CHECK_NAME"));
-  LoadedNotes = f("NOTES").asString();
-  mNotes->setPlainText(zv::NotesForMemo(LoadedNotes));
+  // A date the card does not have shows today; the registration and group
+  // dates then keep what the box showed.
+  const auto dateOrToday = [](zv::TDate d) { return qdate(d == 0 ? zv::today() : d); };
+  if (c.regDate != 0) AddDate->setDate(qdate(c.regDate));
+  zv::setTextAtStart(ebAdress, c.address);
+  zv::setTextAtStart(doctxt, c.entryNumber);
+  pr->setText(c.protocolNumber);
+  protDate->setDate(dateOrToday(c.protocolDate));
+  zv::setTextAtStart(dek_id, c.declarationNumber);
+  dek_dat->setDate(dateOrToday(c.declarationDate));
+  dtAdress->setDate(dateOrToday(c.addressDate));
+  ebIncome->setText(c.income ? zv::CurrencyText(*c.income) : QString());
+  ebRegNum->setText(c.regNum);
+  cbGroup->setCurrentIndex(c.group);
+  cbsubGroup->setCurrentIndex(c.subGroup);
+  if (c.groupDate != 0) dtGrupaDate->setDate(qdate(c.groupDate));
+  cbLReason->setCurrentIndex(c.occupancyReason);
+  cbLData->setCurrentIndex(c.housingData);
+  cbKart->setCurrentIndex(c.registeredAs);
+  cbStatus->setCurrentIndex(c.status);
+  zv::setTextAtStart(ebLCond, c.housingConditions);
+  zv::setTextAtStart(ebDeals, c.deals);
+  zv::setTextAtStart(ebAssets, c.assets);
+  zv::setTextAtStart(ebGot, c.statusInfo);
+  zv::setTextAtStart(ebCheck, c.checkedBy);
+  mNotes->setPlainText(c.notes);
+  // The history compares with what the clerk was shown.
   SnapshotCardFields();
-  HardLife->setChecked(!f("HARD_LIFE").isNull() && f("HARD_LIFE").asInteger() != 0);
+  HardLife->setChecked(c.hardLife);
   cbGroup->setFocus();
-  dtCheck->setDate(dateOrToday(f("CHECK_DATE")));
-  cards.close();
+  dtCheck->setDate(dateOrToday(c.checkDate));
 }
 
 void TViewKart::LoadNewCard() {
@@ -513,7 +514,7 @@ void TViewKart::LoadNewCard() {
   for (QLineEdit *e : {ebAdress, pr, dek_id, proc_inv, re6_telk, PersonEGN, FirstName, ebLCond, ebDeals, ebAssets, ebGot})
     e->clear();
   mNotes->clear();
-  LoadedNotes.clear();
+  Origin = zv::CardOrigin();
   ebIncome->setText(QStringLiteral("0"));
 
   ebRegNum->setText(QString::number(LastRegNum + 1));
@@ -534,30 +535,32 @@ void TViewKart::ebRegNumKeyDown() {
 
 void TViewKart::LoadClick() {
   guarded([this] {
-    zv::Query &mq = DataModule1->MainQuery;
-    const QString typed = ebRegNum->text();
-    const int wanted = zv::WholeNumberOrThrow(typed);
-    int found = -1;
-    for (int r = 0; r < mq.recordCount(); ++r) {
-      const QVariant v = mq.value(r, QStringLiteral("REG_NUM"));
-      if (v.isValid() && !v.isNull() && v.toInt() == wanted) {
-        found = r;
-        break;
-      }
-    }
-    const QString currentNumber = mq.fieldByName(QStringLiteral("REG_NUM")).asString();
-    if (found < 0) {
+    const int wanted = zv::WholeNumberOrThrow(ebRegNum->text());
+    // Any card of the register, listed or not.
+    const std::optional<int> found = zv::FindCardByNumber(wanted);
+    if (!found) {
       Dialogs::message(QStringLiteral("Не същетсвува запис с този регистрационен номер"), QStringLiteral("Грешка"));
-      ebRegNum->setText(currentNumber);
+      ebRegNum->setText(LoadedRegNum);
       return;
     }
     // The number typed to find another card is not this card's number: the
     // card on screen is offered for storing under its own.
-    if (Modified) ebRegNum->setText(currentNumber);
+    if (Modified) ebRegNum->setText(LoadedRegNum);
     if (!OfferToStore()) return;
-    mq.setRecNo(found);
-    LoadCard();
+    SelectListedCard(*found);
+    LoadCard(*found);
   });
+}
+
+void TViewKart::SelectListedCard(int cardId) {
+  zv::Query &mq = DataModule1->MainQuery;
+  for (int r = 0; r < mq.recordCount(); ++r) {
+    const QVariant v = mq.value(r, QStringLiteral("CARD_ID"));
+    if (v.isValid() && !v.isNull() && v.toInt() == cardId) {
+      mq.setRecNo(r);
+      return;
+    }
+  }
 }
 
 void TViewKart::DBNavigator1Click(int button) {

@@ -3,13 +3,14 @@
 // the register's current row, with its family members. The window's code
 // lives in three files: ViewKarton.cpp (layout, opening, loading, closing,
 // notes), FamilyPanel.cpp (the member rows and the member panel) and
-// CardSave.cpp (storing the card, its members and their history).
+// CardSave.cpp (the card as a record for the card store, and the save's
+// messages). Reading and writing the register is the card store's
+// (CardStore.h).
 #include <QDialog>
 #include <functional>
 #include <vector>
 
-#include "CardHistory.h"
-#include "CardRules.h"
+#include "CardStore.h"
 #include "ZvDate.h"
 
 class QCheckBox;
@@ -112,21 +113,15 @@ class TViewKart : public QDialog {
   bool SkipPanelFill = false;
   int LastRegNum = 1;
   int MinAddressYears = 0;
-  // The watched card fields as loaded or last stored; the change entries of
-  // a stored card compare against it.
-  using CardSnapshot = zv::WatchedCardFields;
-  CardSnapshot Snapshot;
-  // The notes as loaded or last stored, exactly as the database holds them.
-  QString LoadedNotes;
+  // The stored card as loaded or last stored: its watched fields as the
+  // window showed them (the change entries compare against them), its notes
+  // as the database holds them, and its stamp (a save of a card changed since
+  // then elsewhere is refused).
+  zv::CardOrigin Origin;
+  // The stored card's registration number as loaded or last stored.
+  QString LoadedRegNum;
   // TypedState() as loaded or last stored.
   QStringList LoadedState;
-  // The stored card and members as loaded or last stored (see ReadCardStamp);
-  // a save of a card changed since then elsewhere is refused.
-  QStringList CardStamp;
-  QStringList ReadCardStamp() const;
-  // Locks the card row for this save and refuses it when the card is no
-  // longer as loaded; throws.
-  void TakeCardOrRefuse();
 
   enum NavigateBtn { nbtFirst, nbtPrior, nbtNext, nbtLast };
 
@@ -144,9 +139,16 @@ class TViewKart : public QDialog {
   // Fills the controls: an empty new card, or the card of the register's
   // current row.
   void LoadCard();
-  // Stores the window's card and members. A database error while storing
-  // rolls the whole save back and is shown; false then, and false when
-  // nothing was stored (a read-only card, a number already used).
+  // The same with the stored card of this CARD_ID (in view mode).
+  void LoadCard(int cardId);
+  // The card as a save stores it, built from the boxes and the member rows.
+  zv::CardRecord Record() const;
+  // The entries of the group, status and social-group lists as shown.
+  zv::CardCodeLists CodeLists() const;
+  // Stores the window's card and members through the card store. What the
+  // store refuses, and a database error that rolled the whole save back, is
+  // shown; false then, and false when nothing was stored (a read-only card,
+  // a number already used, a card changed elsewhere).
   bool SaveCard();
   // "Запис": the card check, then the save. True when the card was stored.
   bool StoreChecked();
@@ -171,7 +173,8 @@ class TViewKart : public QDialog {
   bool HasSelectedRow() const;
   void WriteMemberRow(int row);
   void ClearMemberPanel();
-  // Snapshot := the watched card fields as the window shows them.
+  // The origin's watched fields := the watched card fields as the window
+  // shows them.
   void SnapshotCardFields();
 
  public slots:
@@ -187,6 +190,9 @@ class TViewKart : public QDialog {
   void DeleteClick();
   void Button1Click();
   void pojizClick();
+  // "Провека в ЛБД ...": the population register's data for the member's
+  // personal number, copied into the boxes the clerk ticked.
+  void bLBDClick();
   void ebIncomeChange();
   void mNotesChange();
   // "Добави" under the notes: the text of note_txt stamped above the notes.
@@ -245,9 +251,11 @@ class TViewKart : public QDialog {
   bool OfferToStore();
   // Everything a save stores, as the window shows it.
   QStringList TypedState() const;
-  void LoadMembers();
-  void LoadStoredCard();
+  void ShowMembers(const zv::MemberRows &rows);
+  void LoadStoredCard(int cardId);
   void LoadNewCard();
+  // The register's current row moves to the card when the list shows it.
+  void SelectListedCard(int cardId);
   // The member rows reduced to the holder placeholder of a card without a
   // holder yet.
   void SetHolderPlaceholder();
@@ -255,27 +263,7 @@ class TViewKart : public QDialog {
   void setRow(int row, const zv::MemberRow &cells);
   zv::MemberRow row(int row) const;
   void selectRowQuietly(int row);
-  void writeMemberColumns(const zv::MemberRow &cells);
-  void storeNewMembers();
-  void storeMembersByPosition();
   int socGroupCode(const QString &text) const;
-  QString socGroupText(int code) const;
-
-  // Change history of a stored card: the entries are written here, inside
-  // the save's transaction.
-  // The watched card fields against Snapshot. Snapshot is renewed once the
-  // save has gone through, so that a failed save leaves it as it was.
-  void LogCardChanges();
-  zv::WatchedCardFields watchedFields() const;
-  // A member row paired with the stored member that Person is editing: the
-  // change lines for the differences, before the row is written into it.
-  QStringList MemberChangeLines(const zv::MemberRow &cells);
-  // The change entry of the stored member Person is editing.
-  void LogMemberChanged(const QStringList &lines);
-  // A new member of a stored card, right after its row is inserted.
-  void LogMemberAdded(const zv::MemberRow &cells);
-  // A stored member left unpaired, before its row is deleted.
-  void LogMemberRemoved();
 };
 
 // The card window of the program, created once at start-up.

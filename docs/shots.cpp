@@ -30,9 +30,7 @@
 #include "NomForm.h"
 #include "Options.h"
 #include "Status.h"
-#include "ViewKarton.h"
 #include "ZvApplication.h"
-#include "lbddialog.h"
 
 namespace {
 QString gOut;

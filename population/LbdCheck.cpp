@@ -43,24 +43,25 @@ LbdBoxes ComposeLbdBoxes(const TPersonValues &v, const QString &egn) {
 LbdCopy CopyTicked(const LbdBoxes &boxes, const LbdTicks &ticks, const QString &cardNotes,
                    const QString &memberNotes) {
   LbdCopy c;
-  if (ticks.CB1) c.FirstName = boxes.Name;
-  if (ticks.CB5) c.ebAdress = boxes.Address2;
-  if (ticks.CB6 && !boxes.AddrReg2.isEmpty()) {
+  if (ticks.name) c.memberName = boxes.Name;
+  if (ticks.currentAddress) c.cardAddress = boxes.Address2;
+  if (ticks.currentAddressDate && !boxes.AddrReg2.isEmpty()) {
     const QDate d = QDate::fromString(boxes.AddrReg2, QStringLiteral("dd.MM.yyyy"));
-    if (d.isValid()) c.dtAdress = d;
+    if (d.isValid()) c.addressDate = d;
   }
-  if (ticks.CB3) {
+  if (ticks.permanentAddress) {
     QString notes = cardNotes;
     if (!notes.isEmpty()) notes += QStringLiteral("; ");
     notes += QStringLiteral("Постоянен адрес: ") + boxes.Address1;
-    if (ticks.CB4 && !boxes.AddrReg1.isEmpty()) notes += QStringLiteral(", адр.рег от дата ") + boxes.AddrReg1;
-    c.mNotes = notes;
+    if (ticks.permanentAddressDate && !boxes.AddrReg1.isEmpty())
+      notes += QStringLiteral(", адр.рег от дата ") + boxes.AddrReg1;
+    c.cardNotes = notes;
   }
-  if (ticks.CB7) {
+  if (ticks.identityCard) {
     QString notes = memberNotes;
     if (!notes.isEmpty()) notes += QStringLiteral("; ");
     if (!boxes.IDInfo.isEmpty()) notes += QStringLiteral("Лична карта ") + boxes.IDInfo;
-    if (notes != memberNotes) c.PersonNotes = notes;
+    if (notes != memberNotes) c.memberNotes = notes;
   }
   return c;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The check of a member against the population register, without windows:
 // what the check window's boxes show for a person, and what the ticked boxes
-// copy into the card window.
+// copy into the card and the member.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -32,24 +32,25 @@ struct LbdBoxes {
 };
 LbdBoxes ComposeLbdBoxes(const TPersonValues &v, const QString &egn);
 
-// The check boxes that copy something (CB2, the EGN, never does).
+// What the clerk ticked to be copied (the personal number never is); the
+// check window's boxes CB1, CB3 to CB7 in this order.
 struct LbdTicks {
-  bool CB1 = true;  // name
-  bool CB3 = false;  // permanent address into the card notes
-  bool CB4 = false;  // its registration date after it
-  bool CB5 = false;  // current address into the card's address
-  bool CB6 = false;  // its registration date into the card's address date
-  bool CB7 = false;  // identity card into the member's notes
+  bool name = true;                   // the name into the member's name
+  bool permanentAddress = false;      // the permanent address into the card notes
+  bool permanentAddressDate = false;  // its registration date after it
+  bool currentAddress = false;        // the current address into the card's address
+  bool currentAddressDate = false;    // its registration date into the card's address date
+  bool identityCard = false;          // the identity card into the member's notes
 };
 
-// The card window's controls that the copy sets; a control without a value
-// here is left as it is.
+// What the copy sets on the card and its member; a value left empty here
+// leaves the card's as it is.
 struct LbdCopy {
-  std::optional<QString> FirstName;
-  std::optional<QString> ebAdress;
-  std::optional<QDate> dtAdress;
-  std::optional<QString> mNotes;
-  std::optional<QString> PersonNotes;
+  std::optional<QString> memberName;
+  std::optional<QString> cardAddress;
+  std::optional<QDate> addressDate;  // of the card's address
+  std::optional<QString> cardNotes;
+  std::optional<QString> memberNotes;
 };
 // `cardNotes` and `memberNotes` are the card notes and the member's notes as
 // they stand before the copy.

@@ -1,18 +1,15 @@
 #include "lbddialog.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
 #include "PersonInfo.h"
-#include "ViewKarton.h"
 
 TLBDForm *LBDForm = nullptr;
 
@@ -107,35 +104,27 @@ zv::LbdBoxes TLBDForm::Boxes() const {
 
 zv::LbdTicks TLBDForm::Ticks() const {
   zv::LbdTicks t;
-  t.CB1 = CB1->isChecked();
-  t.CB3 = CB3->isChecked();
-  t.CB4 = CB4->isChecked();
-  t.CB5 = CB5->isChecked();
-  t.CB6 = CB6->isChecked();
-  t.CB7 = CB7->isChecked();
+  t.name = CB1->isChecked();
+  t.permanentAddress = CB3->isChecked();
+  t.permanentAddressDate = CB4->isChecked();
+  t.currentAddress = CB5->isChecked();
+  t.currentAddressDate = CB6->isChecked();
+  t.identityCard = CB7->isChecked();
   return t;
 }
 
-void bLBDClick(TViewKart *kart) {
+std::optional<zv::LbdCopy> CheckInPopulationRegister(const QString &egn, const QString &cardNotes,
+                                                     const QString &memberNotes, QWidget *parent) {
   // One service object for this check, released when the check ends.
   TPersonInfo info;
-  const QString egn = kart->PersonEGN->text();
   if (!info.Lookup(egn)) {
     Dialogs::message(zv::LbdNotFoundText());
-    return;
+    return std::nullopt;
   }
-  // The program makes the window at start-up; a card window working without
-  // it gets one that lives as long as the card window.
-  TLBDForm *form = LBDForm ? LBDForm : new TLBDForm(kart);
+  // The program makes the window at start-up; a window working without it
+  // gets one that lives as long as that window.
+  TLBDForm *form = LBDForm ? LBDForm : new TLBDForm(parent);
   form->Fill(zv::ComposeLbdBoxes(info.Values, egn));
-  if (form->exec() != QDialog::Accepted) return;
-
-  const zv::LbdCopy copy =
-      zv::CopyTicked(form->Boxes(), form->Ticks(), kart->mNotes->toPlainText(), kart->PersonNotes->text());
-  // Only what the copy changes is set, as if the clerk had typed it.
-  if (copy.FirstName) kart->FirstName->setText(*copy.FirstName);
-  if (copy.ebAdress) kart->ebAdress->setText(*copy.ebAdress);
-  if (copy.dtAdress) kart->dtAdress->setDate(*copy.dtAdress);
-  if (copy.mNotes) kart->mNotes->setPlainText(*copy.mNotes);
-  if (copy.PersonNotes) kart->PersonNotes->setText(*copy.PersonNotes);
+  if (form->exec() != QDialog::Accepted) return std::nullopt;
+  return zv::CopyTicked(form->Boxes(), form->Ticks(), cardNotes, memberNotes);
 }

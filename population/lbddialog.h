@@ -4,13 +4,13 @@
 // to be copied into the card window. Created once; the check boxes keep the
 // user's last choice for the next check of the run.
 #include <QDialog>
+#include <optional>
 
 #include "LbdCheck.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TViewKart;
 
 class TLBDForm : public QDialog {
   Q_OBJECT
@@ -43,8 +43,12 @@ class TLBDForm : public QDialog {
 // The check window of the program, created once at start-up.
 extern TLBDForm *LBDForm;
 
-// The card window's check (its button "Провека в ЛБД ..."): looks the
-// member's EGN up, shows the check window and copies what the user ticked
-// into the card window's boxes. Nothing is stored. Throws
-// PersonInfoUnavailable when the service cannot be reached.
-void bLBDClick(TViewKart *kart);
+// The check of a member (the card window's button "Провека в ЛБД ..."):
+// looks the personal number up as typed and shows the check window. What the
+// ticked boxes copy, made from cardNotes and memberNotes as they stand; the
+// caller sets it. Nothing when the person is not in the register (after the
+// message) or the clerk did not choose to copy. Nothing is stored. Throws
+// PersonInfoUnavailable when the service cannot be reached. parent: of the
+// check window, when the program has not made one.
+std::optional<zv::LbdCopy> CheckInPopulationRegister(const QString &egn, const QString &cardNotes,
+                                                     const QString &memberNotes, QWidget *parent);

@@ -1,5 +1,5 @@
-// The card rules, and the card window offscreen on a fresh register: storing
-// new and changed cards, the checks and their messages, the member panel.
+// The card window offscreen on a fresh register: storing new and changed
+// cards, the checks and their messages, the member panel.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,243 +21,13 @@
 #include <QToolButton>
 
 #include "CardRules.h"
+#include "CardWindowTest.h"
 #include "DataModule.h"
 #include "Dialogs.h"
-#include "Session.h"
-#include "CardWindowFixture.h"
-#include "TempRegister.h"
 #include "ViewKarton.h"
 #include "egn.h"
 
-// Readable failure output for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
-
-
-const QString kHolderEgn = egnOf(1985, 3, 10, 123);
-const QString kWifeEgn = egnOf(1987, 7, 1, 456);
-const QString kChildEgn = egnOf(2015, 5, 5, 789);
-const QString kChild2Egn = egnOf(2010, 1, 1, 111);
-const QString kAdultEgn = egnOf(1960, 2, 2, 222);
-
-zv::MemberRow rowOf(const QString &type, const QString &egn, const QString &name = QStringLiteral("Име")) {
-  zv::MemberRow r;
-  r[zv::cellType] = type;
-  r[zv::cellName] = name;
-  r[zv::cellEgn] = egn;
-  return r;
-}
-
-
-// ------------------------------------------------------------------ rules
-
-TEST(CardRules, TypeTextsAndCodes) {
-  const QStringList texts{QStringLiteral("Титуляр"), QStringLiteral("Съпруг"), QStringLiteral("Съпруга"),
-                          QStringLiteral("Дете"), QStringLiteral("Друг")};
-  for (int c = 0; c < 5; ++c) {
-    EXPECT_EQ(zv::TypeTextOf(c), texts[c]);
-    EXPECT_EQ(zv::TypeCodeOf(texts[c]), c);
-  }
-  EXPECT_EQ(zv::TypeTextOf(5), QString());
-  EXPECT_EQ(zv::TypeTextOf(-1), QString());
-  EXPECT_EQ(zv::TypeCodeOf(QStringLiteral("дете")), 0);
-  EXPECT_EQ(zv::TypeCodeOf(QString()), 0);
-}
-
-TEST(CardRules, MemberTypeRules) {
-  const zv::MemberRows family{rowOf(zv::kHolder, kHolderEgn), rowOf(zv::kHusband, kWifeEgn),
-                              rowOf(zv::kChild, kChildEgn)};
-  const zv::MemberRows single{rowOf(zv::kHolder, kHolderEgn), rowOf(zv::kChild, kChildEgn)};
-  struct Case {
-    const char *what;
-    const zv::MemberRows &rows;
-    QString type;
-    bool changing;
-    int selected;
-    bool allowed;
-  };
-  const Case cases[] = {
-      {"second holder", family, zv::kHolder, false, 3, false},
-      {"wife beside a husband", family, zv::kWife, false, 1, false},
-      {"second husband", family, zv::kHusband, false, 2, false},
-      {"another child", family, zv::kChild, false, 1, true},
-      {"other member", family, zv::kOther, false, 1, true},
-      {"spouse's own row switches", family, zv::kWife, true, 2, true},
-      {"holder row to child", family, zv::kChild, true, 1, false},
-      {"holder row stays holder", family, zv::kHolder, true, 1, true},
-      {"child row to spouse", family, zv::kHusband, true, 3, false},
-      {"child row to holder", family, zv::kHolder, true, 3, false},
-      {"first spouse", single, zv::kWife, false, 1, true},
-      {"child row to first spouse", single, zv::kHusband, true, 2, true},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(zv::IsTypeAllowed(c.rows, c.type, c.changing, c.selected), c.allowed) << c.what;
-}
-
-TEST(CardRules, MemberCheckOrderAndLookups) {
-  pinNow();
-  const zv::MemberRows rows{rowOf(zv::kHolder, kHolderEgn), rowOf(zv::kChild, kChildEgn)};
-  QStringList looked;
-  const QString stored = kAdultEgn;  // a member of another card
-  const zv::EgnLookup lookup = [&](const QString &egn) {
-    looked << egn;
-    return egn == stored;
-  };
-  const QString badDate = egnOf(1985, 13, 10, 5);  // month 13, check digit right
-  ASSERT_TRUE(zv::EgnCheckDigitOk(badDate));
-  struct Case {
-    const char *what;
-    zv::MemberInput in;
-    bool changing;
-    int selected;
-    int message;
-    QStringList lookups;
-  };
-  const Case cases[] = {
-      {"empty name, number of another card", {"", zv::kChild, stored}, false, 1, 1, {stored}},
-      {"no type", {"Мария", "", kWifeEgn}, false, 1, 2, {kWifeEgn}},
-      {"no number", {"Мария", zv::kWife, ""}, false, 1, 3, {""}},
-      {"impossible date", {"Мария", zv::kWife, badDate}, false, 1, 4, {badDate}},
-      {"stored in another card", {"Мария", zv::kWife, stored}, false, 1, 5, {stored}},
-      {"held by another row: no look-up", {"Мария", zv::kOther, kChildEgn}, true, 1, 5, {}},
-      {"duplicate wins over type", {"Мария", zv::kHolder, stored}, false, 1, 5, {stored}},
-      {"type not allowed", {"Мария", zv::kHolder, kWifeEgn}, false, 1, 6, {kWifeEgn}},
-      {"row keeps its number: no look-up", {"Дете", zv::kChild, kChildEgn}, true, 2, 0, {}},
-      {"row takes a new number", {"Дете", zv::kChild, kChild2Egn}, true, 2, 0, {kChild2Egn}},
-      {"new member", {"Мария", zv::kWife, kWifeEgn}, false, 1, 0, {kWifeEgn}},
-  };
-  for (const Case &c : cases) {
-    looked.clear();
-    EXPECT_EQ(zv::ValidateMember(c.in, rows, c.changing, c.selected, lookup), c.message) << c.what;
-    EXPECT_EQ(looked, c.lookups) << c.what;
-  }
-  EXPECT_EQ(zv::MemberMessage(1), QStringLiteral("Моля въведете името на човека"));
-  EXPECT_EQ(zv::MemberMessage(5), QStringLiteral("Дублиращо ЕГН"));
-  EXPECT_EQ(zv::MemberMessage(6), QStringLiteral("Моля въведете валиден тип"));
-  zv::setNow(std::nullopt);
-}
-
-TEST(CardRules, CardCheckLastFailingWins) {
-  const zv::TDate now = zv::fromQDateTime(QDateTime(kToday, QTime(10, 0)));
-  const zv::TDate tenYearsAgo = zv::fromQDate(kToday.addYears(-10));
-  const zv::CardInput good{QStringLiteral("0"), QStringLiteral("подгрупа"), QStringLiteral("група"),
-                           QStringLiteral("адрес"), 1, tenYearsAgo, 1, 5};
-  struct Case {
-    const char *what;
-    zv::CardInput in;
-    QString result;
-  };
-  zv::CardInput empty = good;
-  empty.income.clear();
-  empty.subGroupText.clear();
-  empty.groupText.clear();
-  empty.address.clear();
-  empty.memberCount = 0;
-  zv::CardInput noHolderNoAddressNoGroup = good;
-  noHolderNoAddressNoGroup.memberCount = 0;
-  noHolderNoAddressNoGroup.address.clear();
-  noHolderNoAddressNoGroup.groupText.clear();
-  zv::CardInput letters = good;
-  letters.income = QStringLiteral("abc");
-  zv::CardInput lettersNoSub = letters;
-  lettersNoSub.subGroupText.clear();
-  zv::CardInput emptyIncome = good;
-  emptyIncome.income.clear();
-  zv::CardInput decimal = good;
-  decimal.income = QStringLiteral("1234.50");
-  const Case cases[] = {
-      {"all checks fail", empty, QStringLiteral("Моля въведете семейство")},
-      {"no holder, address, group", noHolderNoAddressNoGroup, QStringLiteral("Моля въведете семейство")},
-      {"income in letters", letters, QStringLiteral("Моля, въведете валиден доход")},
-      {"letters and no subgroup", lettersNoSub, QStringLiteral("Моля въведете подгрупата на семейството")},
-      {"empty income", emptyIncome, QStringLiteral("Моля, въведете валиден доход")},
-      {"income 0", good, zv::kCardOk},
-      {"income with decimals", decimal, zv::kCardOk},
-  };
-  for (const Case &c : cases) EXPECT_EQ(zv::ValidateCard(c.in, now).result, c.result) << c.what;
-
-  const QString warning =
-      QStringLiteral("Не можете да впишете картон в картотеката при регистрация на адрес по-малко от 5 години");
-  zv::CardInput recent = good;
-  recent.addressDate = zv::fromQDate(kToday.addYears(-1));
-  EXPECT_EQ(zv::ValidateCard(recent, now).warning, warning);
-  EXPECT_EQ(zv::ValidateCard(recent, now).result, zv::kCardOk);
-  recent.statusPosition = 0;
-  EXPECT_EQ(zv::ValidateCard(recent, now).warning, QString());
-  zv::CardInput future = good;  // five years ahead counts as five years
-  future.addressDate = zv::fromQDate(kToday.addYears(5).addDays(2));
-  EXPECT_EQ(zv::ValidateCard(future, now).warning, QString());
-}
-
-TEST(CardRules, CountsAndFind) {
-  pinNow();
-  const QString eighteenToday = egnOf(2006, 6, 15, 333);
-  const zv::MemberRows rows{rowOf(zv::kHolder, kHolderEgn), rowOf(zv::kChild, kChildEgn),
-                            rowOf(zv::kChild, eighteenToday), rowOf(zv::kOther, kChild2Egn),
-                            rowOf(zv::kChild, kChildEgn)};
-  EXPECT_EQ(zv::CountMinorChildren(rows), 2);
-  EXPECT_EQ(zv::MemberCount(rows, false), 5);
-  EXPECT_EQ(zv::MemberCount({rowOf(zv::kHolder, QString(), QString())}, true), 0);
-  EXPECT_EQ(zv::FindRowByColumn(rows, kChildEgn, zv::cellEgn), 5);
-  EXPECT_EQ(zv::FindRowByColumn(rows, kWifeEgn, zv::cellEgn), 0);
-  EXPECT_EQ(zv::FindRowByColumn(rows, zv::kHolder, zv::cellType), 1);
-  zv::setNow(std::nullopt);
-}
-
-// ------------------------------------------------------------------ window
-
-class CardWindowTest : public CardWindowFixture {
- protected:
-  // Everything a save may touch.
-  QStringList everything() {
-    QStringList out;
-    for (const char *sql : {"select * from RGS_CARD order by CARD_ID", "select * from RGS_PERSON order by PERSON_ID",
-                            "select * from NOM order by N", "select * from INF_LOG order by LOG_ID"})
-      out << own(QLatin1String(sql));
-    return out;
-  }
-
-  struct Member {
-    QString name;
-    int type;
-    QString egn;
-  };
-  // A stored card written straight into the register and committed.
-  int storeCard(int regNum, const QList<Member> &members, int hardLife = 0, int group2 = 0) {
-    fb::execute(dm->Database, dm->Transaction,
-                QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, ADRESS_DATE, GROUP1, GROUP2, GRUPA, "
-                               "ADD_USER, STATUS, INCOME, HARD_LIFE) values (?, '01.02.2015', ?, '01.02.2010', 2, ?, "
-                               "1, 'Default', 1, 0, ?)"),
-                {regNum, QStringLiteral("ул. Стара %1").arg(regNum), group2, hardLife});
-    const int cardId = own(QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = %1").arg(regNum)).value(0).toInt();
-    for (const Member &m : members)
-      fb::execute(dm->Database, dm->Transaction,
-                  QStringLiteral("insert into RGS_PERSON (CARD_ID, NAME, EGN, PERSON_TYPE, SOCGRUPA) values (?, ?, ?, ?, 0)"),
-                  {cardId, m.name, m.egn, m.type});
-    dm->Transaction.commit();
-    listAll();
-    return cardId;
-  }
-  // The card fields that the check asks for.
-  void cardFields(const QString &address, int status = 1, QDate addressDate = kToday.addYears(-10)) {
-    w->ebAdress->setText(address);
-    w->cbGroup->setCurrentIndex(1);
-    w->cbsubGroup->setCurrentIndex(0);
-    w->cbStatus->setCurrentIndex(status);
-    w->dtAdress->setDate(addressDate);
-  }
-  static QList<Dialogs::Shown> boxes() { return Dialogs::shown(); }
-  static QStringList texts() {
-    QStringList out;
-    for (const Dialogs::Shown &s : Dialogs::shown()) out << s.kind + QLatin1Char(':') + s.caption + QLatin1Char(':') + s.text;
-    return out;
-  }
-  QStringList cell(int r) {
-    const zv::MemberRow row = w->Rows().at(static_cast<size_t>(r - 1));
-    return QStringList(row.begin(), row.end());
-  }
-};
 
 TEST_F(CardWindowTest, NewCardStoredEndToEnd) {
   w->OpenCard(0, true, false);
@@ -613,6 +383,44 @@ TEST_F(CardWindowTest, ChangedCardIsOfferedForStoringBeforeItIsReplaced) {
   EXPECT_TRUE(texts().isEmpty());
 }
 
+// "Зареждане" finds any card of the register; the register's current row
+// follows only a card the list shows.
+TEST_F(CardWindowTest, LoadByNumberFindsCardsTheListDoesNotShow) {
+  storeCard(1, {{QStringLiteral("Анна"), 0, kHolderEgn}});
+  const int second = storeCard(2, {{QStringLiteral("Борис"), 0, kWifeEgn}});
+  storeCard(3, {{QStringLiteral("Вера"), 0, kAdultEgn}});
+  const auto listedNumber = [&] { return dm->MainQuery.fieldByName(QStringLiteral("REG_NUM")).asInteger(); };
+  openStored(1, true);
+  w->ebRegNum->setText(QStringLiteral("3"));
+  w->LoadClick();
+  EXPECT_EQ(w->ebAdress->text(), QStringLiteral("ул. Стара 3"));
+  EXPECT_EQ(listedNumber(), 3);
+
+  // Only card 1 listed: card 2 still loads, the list keeps its row.
+  dm->List.show(zv::SearchList(QStringLiteral("and P.PERSON_TYPE = 0 and C.REG_NUM = 1 "), QStringLiteral(" order by Reg_Num")));
+  w->ebRegNum->setText(QStringLiteral("2"));
+  w->LoadClick();
+  EXPECT_TRUE(texts().isEmpty());
+  EXPECT_EQ(w->CardId, second);
+  EXPECT_EQ(w->ebAdress->text(), QStringLiteral("ул. Стара 2"));
+  EXPECT_EQ(listedNumber(), 1);
+  // A number nobody has puts back the number of the card on screen.
+  w->ebRegNum->setText(QStringLiteral("99"));
+  w->LoadClick();
+  EXPECT_EQ(texts(), QStringList({QStringLiteral("message:Грешка:Не същетсвува запис с този регистрационен номер")}));
+  EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("2"));
+
+  // The card stores as any other; the navigator walks the listed rows.
+  Dialogs::clearShown();
+  w->ebAdress->setText(QStringLiteral("ул. Нова 2"));
+  w->OKClick();
+  EXPECT_EQ(texts(), QStringList({QStringLiteral("message::Данните са актуализирани успешно!")}));
+  EXPECT_EQ(committed(QStringLiteral("select trim(ADRESS) from RGS_CARD where REG_NUM = 2")),
+            QStringList({QStringLiteral("ул. Нова 2")}));
+  w->DBNavigator1Click(TViewKart::nbtLast);
+  EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("1"));
+}
+
 TEST_F(CardWindowTest, HardLifeFollowsTheBoxBothWays) {
   struct Case {
     int group2;
@@ -828,32 +636,6 @@ TEST_F(CardWindowTest, EachNewCardOpeningStartsClean) {
   EXPECT_EQ(w->FamilyKids->text(), QStringLiteral("0"));
 }
 
-TEST(CardRules, UnwritableCharacters) {
-  struct Case {
-    QString text;
-    QString ch;
-    int position;
-  };
-  const Case cases[] = {
-      {QStringLiteral("Иван № 5, ул. „Роза“ – 10 € \u00a0"), QString(), 0},  // all in Windows-1251
-      {QStringLiteral("Иван \u0395вов"), QStringLiteral("\u0395"), 6},           // Greek capital epsilon
-      {QStringLiteral("Пе😀тър 😀"), QStringLiteral("😀"), 3},                  // outside the basic plane
-      {QStringLiteral("ok\u4e2d"), QStringLiteral("\u4e2d"), 3},
-  };
-  for (const Case &c : cases) {
-    const std::optional<zv::UnwritableChar> bad = zv::FirstUnwritableChar(c.text);
-    ASSERT_EQ(bad.has_value(), c.position != 0) << c.text.toStdString();
-    if (bad) {
-      EXPECT_EQ(bad->ch, c.ch);
-      EXPECT_EQ(bad->position, c.position);
-      EXPECT_EQ(c.text.mid(bad->offset, bad->ch.size()), c.ch);
-    }
-  }
-  EXPECT_EQ(zv::UnwritableFieldMessage(QStringLiteral("Име"), QStringLiteral("\u0395ва")),
-            QStringLiteral("Полето \"Име\" съдържа знак, който не може да бъде записан: \"\u0395\" (на позиция 1)"));
-  EXPECT_EQ(zv::UnwritableFieldMessage(QStringLiteral("Име"), QStringLiteral("Ева")), std::nullopt);
-}
-
 TEST_F(CardWindowTest, UnwritableTextIsRefusedWhereItIsTyped) {
   const QString greekE = QStringLiteral("\u0395");  // looks like the Cyrillic Е
   w->OpenCard(0, true, false);
@@ -900,407 +682,6 @@ TEST_F(CardWindowTest, UnwritableTextIsRefusedWhereItIsTyped) {
                                   QStringLiteral("message:Грешка при запис:Полето \"Бележки\" съдържа знак, който не "
                                                  "може да бъде записан: \"α\" (на позиция 5)")}));
   EXPECT_EQ(everything(), stored);
-}
-
-// The window as it is shown: Tab from field to field, calendars on the
-// dates, texts that read whole.
-class ShownCardWindowTest : public CardWindowTest {
- protected:
-  void showWindow() {
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    QApplication::processEvents();
-  }
-  // The fields Tab (or Shift+Tab) visits from the focused one, by name.
-  QStringList walk(int steps, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QStringList seen;
-    for (int i = 0; i < steps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mods);
-      QWidget *f = QApplication::focusWidget();
-      seen << (f ? f->objectName() : QStringLiteral("<none>"));
-    }
-    return seen;
-  }
-};
-
-TEST_F(ShownCardWindowTest, TabGoesFromFieldToField) {
-  for (const QDateEdit *d : w->findChildren<QDateEdit *>()) {
-    EXPECT_TRUE(d->calendarPopup()) << d->objectName().toStdString();
-    EXPECT_EQ(d->displayFormat(), QStringLiteral("dd.MM.yyyy")) << d->objectName().toStdString();
-  }
-  w->OpenCard(0, true, false);
-  showWindow();
-  w->ebRegNum->setFocus();
-  EXPECT_EQ(walk(19), QStringList({"AddDate", "doctxt", "qt_tabwidget_tabbar", "FamilyList", "Show", "Button1",
-                                   "cbGroup", "dtGrupaDate", "cbsubGroup", "HardLife", "cbStatus", "ebGot",
-                                   "dtCheck", "ebCheck", "ebAdress", "dtAdress", "OK", "Cancel", "ebRegNum"}));
-  // A date box is left at once, in both directions, its date untouched.
-  w->dtCheck->setFocus();
-  EXPECT_EQ(walk(2, Qt::ShiftModifier), QStringList({"ebGot", "cbStatus"}));
-  w->AddDate->setFocus();
-  EXPECT_EQ(walk(1, Qt::ShiftModifier), QStringList({"ebRegNum"}));
-  EXPECT_EQ(w->AddDate->date(), kToday);
-
-  // The member panel and the other tab, when shown.
-  w->ShowClick();
-  w->FirstName->setFocus();
-  EXPECT_EQ(walk(12), QStringList({"PersonType", "PersonEGN", "bLBD", "cbSocGrupa", "PersonNotes", "proc_inv",
-                                   "val_do", "pojiz", "re6_telk", "Add", "cbGroup", "dtGrupaDate"}));
-  w->PageControl1->setCurrentIndex(1);
-  w->cbLData->setFocus();
-  EXPECT_EQ(walk(13), QStringList({"ebLCond", "cbLReason", "ebIncome", "cbKart", "ebDeals", "ebAssets", "dek_id",
-                                   "dek_dat", "pr", "protDate", "mNotes", "OK", "Cancel"}));
-}
-
-TEST_F(ShownCardWindowTest, TextsReadWhole) {
-  const QString address =
-      QStringLiteral("гр. Пловдив, ж.к. Тракия, бл. 154, вх. Б, ет. 7, ап. 42, ул. Александър Стамболийски 123");
-  const int id = storeCard(9, {{QStringLiteral("Иван Георгиев Иванов"), 0, kHolderEgn},
-                               {QStringLiteral("Мария Петрова Иванова"), 2, kWifeEgn}});
-  fb::execute(dm->Database, dm->Transaction,
-              QStringLiteral("update RGS_CARD set ADRESS = ? where CARD_ID = ?"), {address, id});
-  fb::execute(dm->Database, dm->Transaction,
-              QStringLiteral("update RGS_PERSON set INV_PROC = 100, INV_DATE = '15.06.5024', TELK_NUM = '1234' "
-                             "where EGN = ?"),
-              {kWifeEgn});
-  dm->Transaction.commit();
-  openStored(9, true);
-  showWindow();
-
-  // The address from its start, in a box that holds a street address.
-  EXPECT_EQ(w->ebAdress->text(), address);
-  EXPECT_EQ(w->ebAdress->cursorPosition(), 0);
-  EXPECT_GE(w->ebAdress->width(), w->ebAdress->fontMetrics().horizontalAdvance(address.left(60)));
-
-  // Group and subgroup texts whole in their boxes.
-  w->cbGroup->setCurrentIndex(1);
-  for (const QComboBox *c : {w->cbGroup, w->cbsubGroup, w->cbStatus}) {
-    int widest = 0;
-    for (int i = 0; i < c->count(); ++i)
-      widest = qMax(widest, c->fontMetrics().horizontalAdvance(c->itemText(i).trimmed()));
-    EXPECT_GE(c->width(), widest + 20) << c->objectName().toStdString();
-  }
-
-  // Every member column in sight, its heading on two lines at most, the
-  // dates under it whole.
-  QTableWidget *list = w->FamilyList;
-  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-  QFont bold = list->horizontalHeader()->font();
-  bold.setBold(true);
-  const QFontMetrics hm(bold);
-  for (int c = 0; c < list->columnCount(); ++c) {
-    const QString heading = list->horizontalHeaderItem(c)->text();
-    const QRect need = hm.boundingRect(QRect(0, 0, list->columnWidth(c) - 8, 1000), Qt::TextWordWrap, heading);
-    EXPECT_LE(need.height(), 2 * hm.lineSpacing()) << heading.toStdString();
-    EXPECT_LE(need.width(), list->columnWidth(c) - 8) << heading.toStdString();
-  }
-  EXPECT_GE(list->horizontalHeader()->height(), 2 * hm.lineSpacing());
-  EXPECT_EQ(cell(2)[zv::cellInvDate], QStringLiteral("15.06.5024"));
-  EXPECT_GE(list->columnWidth(zv::cellInvDate), list->fontMetrics().horizontalAdvance(QStringLiteral("15.06.5024")) + 8);
-
-  // The member panel shows its disability boxes within the window.
-  w->FamilyListSelectCell(2);
-  QApplication::processEvents();
-  for (QWidget *box : std::initializer_list<QWidget *>{w->proc_inv, w->val_do, w->pojiz, w->re6_telk}) {
-    const QRect at(box->mapTo(w->gbFamilyMember, QPoint(0, 0)), box->size());
-    EXPECT_TRUE(w->gbFamilyMember->rect().contains(at)) << box->objectName().toStdString();
-    EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
-  }
-  EXPECT_LE(w->gbFamilyMember->minimumSizeHint().width(), w->gbFamilyMember->width());
-}
-
-
-// Enter on a focused button presses that button; only "Запис" stores.
-TEST_F(ShownCardWindowTest, EnterPressesTheFocusedButtonOnly) {
-  const auto pressEnter = [](QWidget *button) {
-    button->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), button) << button->objectName().toStdString();
-    QTest::keyClick(button, Qt::Key_Return);
-  };
-  // A new card whose check would pass: Enter on "Прибавяне" only adds.
-  w->OpenCard(0, true, false);
-  showWindow();
-  w->ShowClick();
-  cardFields(QStringLiteral("ул. Роза 5"));
-  member(QStringLiteral("Иван Иванов"), zv::kHolder, kHolderEgn);
-  pressEnter(w->Add);
-  member(QStringLiteral("Петя Иванова"), zv::kChild, kChildEgn);
-  pressEnter(w->Add);
-  EXPECT_TRUE(texts().isEmpty());
-  EXPECT_EQ(w->RowCount(), 2);
-  EXPECT_EQ(cell(2)[zv::cellName], QStringLiteral("Петя Иванова"));
-  EXPECT_TRUE(own(QStringLiteral("select * from RGS_CARD")).isEmpty());
-
-  storeCard(1, {{QStringLiteral("Анна"), 0, kAdultEgn}});
-  storeCard(2, {{QStringLiteral("Борис"), 0, kWifeEgn}, {QStringLiteral("Вики"), 3, kChild2Egn}});
-  storeCard(3, {{QStringLiteral("Галя"), 0, egnOf(1970, 4, 4, 44)}});
-  const QString updated = QStringLiteral("message::Данните са актуализирани успешно!");
-  struct Case {
-    const char *what;
-    QWidget *button;
-    std::function<void()> arrange;
-    std::function<void()> check;
-    QStringList shown{};  // the boxes the press shows
-  };
-  const Case cases[] = {
-      {"Зареждане", w->Load, [&] { w->ebRegNum->setText(QStringLiteral("3")); },
-       [&] { EXPECT_EQ(w->ebAdress->text(), QStringLiteral("ул. Стара 3")); }},
-      {"Скрий / Покажи", w->Show, [] {}, [&] { EXPECT_FALSE(w->gbFamilyMember->isHidden()); }},
-      {"Промени избрания на титуляр", w->Button1, [&] { w->FamilyListSelectCell(2); },
-       [&] { EXPECT_EQ(cell(1)[zv::cellName], QStringLiteral("Вики")); }},
-      {"Провека в ЛБД ...", w->bLBD, [&] { w->FamilyListSelectCell(2); }, [] {},
-       {QStringLiteral("message:") + QCoreApplication::applicationName() + QStringLiteral(":НЯМА ВРЪЗКА С ЛБД!")}},
-      {"Промяна", w->Modify,
-       [&] {
-         w->FamilyListSelectCell(2);
-         w->FirstName->setText(QStringLiteral("Виктория"));
-       },
-       [&] { EXPECT_EQ(cell(2)[zv::cellName], QStringLiteral("Виктория")); }},
-      {"Прибавяне", w->Add,
-       [&] {
-         w->ShowClick();
-         member(QStringLiteral("Дора"), zv::kOther, kChildEgn);
-       },
-       [&] { EXPECT_EQ(w->RowCount(), 3); }},
-      {"Премахване", w->Delete, [&] { w->FamilyListSelectCell(2); }, [&] { EXPECT_EQ(w->RowCount(), 1); }},
-      {"Добави", w->add_note,
-       [&] {
-         w->PageControl1->setCurrentIndex(1);
-         w->note_txt->setText(QStringLiteral("посетен"));
-       },
-       [&] { EXPECT_TRUE(w->mNotes->toPlainText().contains(QStringLiteral("посетен"))); }},
-      {"first", w->nbFirst, [] {}, [&] { EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("1")); }},
-      {"prior", w->nbPrior, [] {}, [&] { EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("1")); }},
-      {"next", w->nbNext, [] {}, [&] { EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("3")); }},
-      {"last", w->nbLast, [] {}, [&] { EXPECT_EQ(w->ebRegNum->text(), QStringLiteral("3")); }},
-      {"Изход", w->Cancel, [] {}, [&] { EXPECT_FALSE(w->isVisible()); }},
-      {"Запис", w->OK, [&] { w->ebAdress->setText(QStringLiteral("ул. Нова 2")); },
-       [&] {
-         EXPECT_EQ(committed(QStringLiteral("select trim(ADRESS) from RGS_CARD where REG_NUM = 2")),
-                   QStringList({QStringLiteral("ул. Нова 2")}));
-       },
-       {updated}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    openStored(2, true);
-    showWindow();
-    c.arrange();
-    const QStringList before = everything();
-    Dialogs::clearShown();
-    pressEnter(c.button);
-    EXPECT_EQ(texts(), c.shown);
-    c.check();
-    if (c.shown != QStringList({updated})) {
-      EXPECT_EQ(everything(), before);
-    }
-  }
-}
-
-TEST_F(ShownCardWindowTest, AfterAnAddOrAChangeTheNameBoxHasTheFocus) {
-  w->OpenCard(0, true, false);
-  showWindow();
-  w->ShowClick();
-  member(QStringLiteral("Иван Иванов"), zv::kHolder, kHolderEgn);
-  QTest::mouseClick(w->Add, Qt::LeftButton);
-  EXPECT_EQ(QApplication::focusWidget(), w->FirstName);
-  member(QStringLiteral("Петя"), zv::kChild, kChildEgn);
-  QTest::mouseClick(w->Add, Qt::LeftButton);
-  EXPECT_EQ(QApplication::focusWidget(), w->FirstName);
-  w->FamilyListSelectCell(2);
-  w->FamilyListSelectCell(2);
-  w->FirstName->setText(QStringLiteral("Петя Иванова"));
-  QTest::mouseClick(w->Modify, Qt::LeftButton);
-  EXPECT_EQ(cell(2)[zv::cellName], QStringLiteral("Петя Иванова"));
-  EXPECT_EQ(QApplication::focusWidget(), w->FirstName);
-  EXPECT_TRUE(texts().isEmpty());
-}
-
-// Esc, "Изход" and the window's close button: a question whenever anything
-// typed is unsaved; Yes goes the way of "Запис".
-class ClosingCardWindowTest : public ShownCardWindowTest {
- protected:
-  const QString question = QStringLiteral("ask:Потвърждение:Искате ли да запазите промените върху картона");
-  void esc() { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Escape); }
-  void openNew() {
-    w->OpenCard(0, true, false);
-    showWindow();
-    Dialogs::clearShown();
-  }
-  void openCard(int regNum) {
-    openStored(regNum, true);
-    showWindow();
-    Dialogs::clearShown();
-  }
-};
-
-TEST_F(ClosingCardWindowTest, EveryWayOfClosingAsksOnANewCardWithTyping) {
-  const std::pair<const char *, std::function<void()>> closers[] = {
-      {"Esc", [&] { esc(); }},
-      {"Изход", [&] { QTest::mouseClick(w->Cancel, Qt::LeftButton); }},
-      {"close button", [&] { w->close(); }},
-  };
-  const QStringList before = everything();
-  for (const auto &[what, close] : closers) {
-    SCOPED_TRACE(what);
-    // Untouched: closes without a word.
-    openNew();
-    close();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(texts().isEmpty());
-    // Typed: asked; No closes and stores nothing.
-    openNew();
-    w->doctxt->setFocus();
-    QTest::keyClicks(w->doctxt, QStringLiteral("17"));
-    Dialogs::queueAnswer(false);
-    close();
-    EXPECT_EQ(texts(), QStringList({question}));
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(everything(), before);
-  }
-}
-
-TEST_F(ClosingCardWindowTest, NewCardYesGoesThroughTheCheckAndTheSave) {
-  storeCard(7, {{QStringLiteral("Анна"), 0, kAdultEgn}});
-  const QStringList before = everything();
-  // A member added is typing too; Yes with a failing check keeps it all.
-  openNew();
-  w->ShowClick();
-  member(QStringLiteral("Иван Иванов"), zv::kHolder, kHolderEgn);
-  w->AddClick();
-  Dialogs::queueAnswer(true);
-  esc();
-  EXPECT_EQ(texts(), QStringList({question, QStringLiteral("message:Грешка при запис:Моля въведете адреса на семейството")}));
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(cell(1)[zv::cellName], QStringLiteral("Иван Иванов"));
-  EXPECT_EQ(everything(), before);
-
-  // A check that passes with a number already used: the save refuses, the
-  // window stays.
-  cardFields(QStringLiteral("ул. Роза 5"));
-  w->ebRegNum->setText(QStringLiteral("7"));
-  Dialogs::clearShown();
-  Dialogs::queueAnswer(true);
-  esc();
-  EXPECT_EQ(texts(), QStringList({question, QStringLiteral("message:Грешка при запис:Регистрационният номер е "
-                                                           "невалиден или вече съществува!")}));
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(everything(), before);
-
-  // Yes with everything in order stores the card and closes.
-  w->ebRegNum->setText(QStringLiteral("8"));
-  Dialogs::clearShown();
-  Dialogs::queueAnswer(true);
-  esc();
-  EXPECT_EQ(texts(), QStringList({question, QStringLiteral("message::Данните са регистрирани успешно!")}));
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(committed(QStringLiteral("select REG_NUM, trim(ADRESS) from RGS_CARD order by REG_NUM")),
-            QStringList({QStringLiteral("7|ул. Стара 7"), QStringLiteral("8|ул. Роза 5")}));
-}
-
-TEST_F(ClosingCardWindowTest, StoredCardAsksWhenAFieldDiffersFromTheLoadedCard) {
-  storeCard(4, {{QStringLiteral("Анна"), 0, kHolderEgn}});
-  const QString stored = QStringLiteral("ул. Стара 4");
-  const auto address = [&] { return committed(QStringLiteral("select trim(ADRESS) from RGS_CARD")); };
-
-  // Untouched, or changed and changed back: no question.
-  openCard(4);
-  esc();
-  EXPECT_FALSE(w->isVisible());
-  openCard(4);
-  w->ebCheck->setText(QStringLiteral("проверяващ"));
-  w->ebCheck->clear();
-  esc();
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_TRUE(texts().isEmpty());
-
-  // Changed, No: closed, nothing stored.
-  openCard(4);
-  w->ebCheck->setText(QStringLiteral("проверяващ"));
-  Dialogs::queueAnswer(false);
-  esc();
-  EXPECT_EQ(texts(), QStringList({question}));
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(committed(QStringLiteral("select CHECK_NAME from RGS_CARD")), QStringList({QString()}));
-
-  // Yes with a failing check: the message, the window open with its typing;
-  // a second Esc asks again.
-  openCard(4);
-  w->ebAdress->clear();
-  Dialogs::queueAnswer(true);
-  esc();
-  EXPECT_EQ(texts(), QStringList({question, QStringLiteral("message:Грешка при запис:Моля въведете адреса на семейството")}));
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->ebAdress->text(), QString());
-  EXPECT_EQ(address(), QStringList({stored}));
-
-  // Yes with a passing check: stored, closed.
-  w->ebAdress->setText(QStringLiteral("ул. Нова 4"));
-  Dialogs::clearShown();
-  Dialogs::queueAnswer(true);
-  esc();
-  EXPECT_EQ(texts(), QStringList({question, QStringLiteral("message::Данните са актуализирани успешно!")}));
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(address(), QStringList({QStringLiteral("ул. Нова 4")}));
-
-  // After "Запис" nothing is unsaved.
-  openCard(4);
-  w->dek_id->setText(QStringLiteral("Д-1"));
-  w->OKClick();
-  Dialogs::clearShown();
-  esc();
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_TRUE(texts().isEmpty());
-}
-
-// The address date is a whole date: shown, typed, stored and counted so.
-TEST_F(ShownCardWindowTest, AddressDateKeepsDayAndMonth) {
-  const int id = storeCard(5, {{QStringLiteral("Анна"), 0, kHolderEgn}});
-  fb::execute(dm->Database, dm->Transaction,
-              QStringLiteral("update RGS_CARD set ADRESS_DATE = '15.03.2019' where CARD_ID = ?"), {id});
-  dm->Transaction.commit();
-  openStored(5, true);
-  showWindow();
-  EXPECT_EQ(w->dtAdress->date(), QDate(2019, 3, 15));
-  EXPECT_EQ(w->dtAdress->text(), QStringLiteral("15.03.2019"));
-
-  // Typed in: day, month and year.
-  w->dtAdress->setFocus();
-  w->dtAdress->setSelectedSection(QDateTimeEdit::DaySection);
-  QTest::keyClicks(w->dtAdress, QStringLiteral("20"));
-  w->dtAdress->setSelectedSection(QDateTimeEdit::MonthSection);
-  QTest::keyClicks(w->dtAdress, QStringLiteral("11"));
-  EXPECT_EQ(w->dtAdress->date(), QDate(2019, 11, 20));
-
-  // Today is 15.06.2024 and five years are needed: from 20.11.2019 the
-  // family has four, and is warned; from 15.03.2019 it has five.
-  const QString warning = QStringLiteral(
-      "Не можете да впишете картон в картотеката при регистрация на адрес по-малко от 5 години");
-  const QString addressDate = QStringLiteral("select ADRESS_DATE from RGS_CARD where CARD_ID = %1").arg(id);
-  w->OKClick();
-  ASSERT_EQ(boxes().size(), 2);
-  EXPECT_EQ(boxes()[0].text, warning);
-  EXPECT_EQ(committed(addressDate), QStringList({QStringLiteral("20.11.2019")}));
-
-  w->dtAdress->setDate(QDate(2019, 3, 15));
-  Dialogs::clearShown();
-  w->OKClick();
-  EXPECT_EQ(texts(), QStringList({QStringLiteral("message::Данните са актуализирани успешно!")}));
-  EXPECT_EQ(committed(addressDate), QStringList({QStringLiteral("15.03.2019")}));
-  openStored(5, true);
-  EXPECT_EQ(w->dtAdress->date(), QDate(2019, 3, 15));
-}
-
-// The income is in euro.
-TEST_F(ShownCardWindowTest, IncomeIsInEuro) {
-  w->OpenCard(0, true, false);
-  showWindow();
-  w->PageControl1->setCurrentIndex(1);
-  QStringList labels;
-  for (const QLabel *l : w->findChildren<QLabel *>())
-    if (l->isVisible()) labels << l->text();
-  EXPECT_TRUE(labels.contains(QStringLiteral("евро")));
-  for (const QString &text : labels) EXPECT_FALSE(text.contains(QStringLiteral("лв"))) << text.toStdString();
 }
 
 }  // namespace

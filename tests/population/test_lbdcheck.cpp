@@ -91,12 +91,12 @@ zv::LbdBoxes example() {
 
 zv::LbdTicks ticks(bool cb1, bool cb3, bool cb4, bool cb5, bool cb6, bool cb7) {
   zv::LbdTicks t;
-  t.CB1 = cb1;
-  t.CB3 = cb3;
-  t.CB4 = cb4;
-  t.CB5 = cb5;
-  t.CB6 = cb6;
-  t.CB7 = cb7;
+  t.name = cb1;
+  t.permanentAddress = cb3;
+  t.permanentAddressDate = cb4;
+  t.currentAddress = cb5;
+  t.currentAddressDate = cb6;
+  t.identityCard = cb7;
   return t;
 }
 
@@ -121,23 +121,23 @@ TEST(LbdCopy, TheCardNotesTakeThePermanentAddress) {
   };
   for (const Case &c : cases) {
     const zv::LbdCopy copy = zv::CopyTicked(c.boxes, ticks(false, c.cb3, c.cb4, false, false, false), c.notes, {});
-    EXPECT_EQ(copy.mNotes, c.want) << c.what;
-    EXPECT_FALSE(copy.FirstName || copy.ebAdress || copy.dtAdress || copy.PersonNotes) << c.what;
+    EXPECT_EQ(copy.cardNotes, c.want) << c.what;
+    EXPECT_FALSE(copy.memberName || copy.cardAddress || copy.addressDate || copy.memberNotes) << c.what;
   }
 }
 
 TEST(LbdCopy, NameCurrentAddressAndIdentityCard) {
   const zv::LbdBoxes b = example();
   zv::LbdCopy copy = zv::CopyTicked(b, ticks(true, false, false, true, true, true), {}, {});
-  EXPECT_EQ(copy.FirstName, b.Name);
-  EXPECT_EQ(copy.ebAdress, QStringLiteral("Долинец Шипка 9"));
-  EXPECT_EQ(copy.dtAdress, QDate(2010, 3, 15));
-  EXPECT_EQ(copy.PersonNotes, QStringLiteral("Лична карта №640123456 от 04.03.2019,издаден от МВР Долинец"));
-  EXPECT_FALSE(copy.mNotes);
+  EXPECT_EQ(copy.memberName, b.Name);
+  EXPECT_EQ(copy.cardAddress, QStringLiteral("Долинец Шипка 9"));
+  EXPECT_EQ(copy.addressDate, QDate(2010, 3, 15));
+  EXPECT_EQ(copy.memberNotes, QStringLiteral("Лична карта №640123456 от 04.03.2019,издаден от МВР Долинец"));
+  EXPECT_FALSE(copy.cardNotes);
 
   copy = zv::CopyTicked(b, ticks(false, false, false, false, false, true), {}, QStringLiteral("Студент"));
-  EXPECT_FALSE(copy.FirstName);
-  EXPECT_EQ(copy.PersonNotes, QStringLiteral("Студент; Лична карта №640123456 от 04.03.2019,издаден от МВР Долинец"));
+  EXPECT_FALSE(copy.memberName);
+  EXPECT_EQ(copy.memberNotes, QStringLiteral("Студент; Лична карта №640123456 от 04.03.2019,издаден от МВР Долинец"));
 
   // Without identity-card data the member's notes only get the separator,
   // and empty notes stay empty; without a current registration date the
@@ -146,11 +146,11 @@ TEST(LbdCopy, NameCurrentAddressAndIdentityCard) {
   bare.IDInfo.clear();
   bare.AddrReg2.clear();
   copy = zv::CopyTicked(bare, ticks(false, false, false, true, true, true), {}, QStringLiteral("Студент"));
-  EXPECT_EQ(copy.PersonNotes, QStringLiteral("Студент; "));
-  EXPECT_FALSE(copy.dtAdress);
-  EXPECT_EQ(copy.ebAdress, QStringLiteral("Долинец Шипка 9"));
+  EXPECT_EQ(copy.memberNotes, QStringLiteral("Студент; "));
+  EXPECT_FALSE(copy.addressDate);
+  EXPECT_EQ(copy.cardAddress, QStringLiteral("Долинец Шипка 9"));
   copy = zv::CopyTicked(bare, ticks(false, false, false, false, false, true), {}, {});
-  EXPECT_FALSE(copy.PersonNotes);
+  EXPECT_FALSE(copy.memberNotes);
 }
 
 }  // namespace
