@@ -48,7 +48,7 @@
 #include "RegisterUpgrade.h"
 #include "SearchPanel.h"
 #include "Progress.h"
-#include "ViewKarton.h"
+#include "CardWindow.h"
 #include "TextOps.h"
 #include "frmMemo.h"
 #include "Refusal.h"
@@ -166,95 +166,6 @@ void TMainForm::buildLayout() {
 }
 
 // ------------------------------------------------------------ start of work
-
-void TMainForm::showEvent(QShowEvent *e) {
-  QMainWindow::showEvent(e);
-  if (!started_) {
-    started_ = true;
-    FormShow();
-  }
-}
-
-void TMainForm::FormShow() {
-  started_ = true;
-  TLogInfoRec *rec = LoginRecord();
-  if (!rec || !DataModule1) return;
-  connect(DataModule1, &TDataModule1::mainQueryOpened, this, &TMainForm::afterMainQueryOpened,
-          Qt::UniqueConnection);
-  // Dates become text as dd.mm.yyyy and hh:mm:ss throughout (see ZvDate).
-  QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-  // No search in force, no ranking yet; the connection from the login record.
-  modes_ = zv::ListModes();
-  try {
-    DataModule1->connectTo(rec->dbPath(), rec->dbUser(), rec->dbPassword());
-  } catch (const fb::Error &e) {
-    Dialogs::showError(e.text());
-    return;
-  }
-  Dialogs::guarded([&] {
-    // The user and the access level of the role.
-    zv::Session &s = zv::session();
-    s.LoginName = rec->loginName();
-    s.CurrentUserName = rec->userName();
-    // A role that gives no level is refused below, as a user missing from USERS.
-    const std::optional<int> level = zv::AccessLevelOfRole(rec->role());
-    AccessLevel = level.value_or(0);
-    // The program's own tables and the one-time conversion of the incomes
-    // to euro, before anything reads the register.
-    UpgradeRegisterAtStart();
-    // The last user of this workstation, for the login.
-    IniFile ini(SettingsFilePath());
-    if (!ini.writeString(QStringLiteral("User"), QStringLiteral("lastuser"), s.LoginName))
-      Dialogs::message(SettingsFileError(SettingsFilePath()), QApplication::applicationName(),
-                       Dialogs::Icon::Warning);
-    // The search lists; the status menu is built each time it opens.
-    zv::FillNomList(sGroup, QStringLiteral("GROUP1"));
-    zv::FillNomList(sStatus, QStringLiteral("STATUS"));
-    showList(zv::StartOfWorkList());
-    // The user's id for the history: a user missing from USERS, or with a
-    // role that gives no level, is refused and the program ends.
-    zv::Query &q = DataModule1->TempQuery;
-    q.close();
-    q.SQL = QStringList{QStringLiteral("select * from users where name = ") + zv::sqlQuote(s.CurrentUserName)};
-    q.open();
-    const zv::Field id = q.isEmpty() ? zv::Field() : q.fieldByName(QStringLiteral("USER_ID"));
-    if (!id.isNull() && level) {
-      s.CurrentUserId = QString::number(id.asInteger());
-      q.close();
-      zv::LogAction(s.CurrentUserId.toInt(), QStringLiteral("SYSTEM"),
-                    QStringLiteral("Влизане на потребител с име ") + s.CurrentUserName);
-      FamilyGrid->setColumnHidden(10, false);
-      FamilyGrid->setColumnHidden(13, true);
-    } else {
-      q.close();
-      AccessLevel = 0;  // nothing is allowed while the window closes
-      Dialogs::message(zv::kNoCorrectRightsText, QApplication::applicationName(), Dialogs::Icon::Error);
-      quitApplication();
-    }
-  });
-}
-
-void TMainForm::tbExitClick() {
-  Dialogs::guarded([&] {
-    if (DataModule1 && DataModule1->Database.connected())
-      zv::LogAction(zv::session().CurrentUserId.toInt(), QStringLiteral("SYSTEM"),
-                    QStringLiteral("Излизане на потребител с име ") + zv::session().CurrentUserName);
-  });
-  FreeLoginRecord();
-  Dialogs::guarded([&] {
-    if (DataModule1) DataModule1->disconnectCommitting();
-  });
-  quitApplication();
-}
-
-void TMainForm::closeEvent(QCloseEvent *e) {
-  // Closing by the close box writes no logout entry, but the work of the
-  // open transaction is committed, never lost.
-  Dialogs::guarded([&] {
-    if (DataModule1 && DataModule1->Database.connected()) DataModule1->disconnectCommitting();
-  });
-  QMainWindow::closeEvent(e);
-}
 
 // ------------------------------------------------------------ list
 
@@ -375,18 +286,18 @@ void TMainForm::Refresh() {
 // ------------------------------------------------------------ commands
 
 void TMainForm::openCurrentCard() {
-  if (DataModule1->MainQuery.active() && DataModule1->MainQuery.recordCount() > 0 && ViewKart) {
+  if (DataModule1->MainQuery.active() && DataModule1->MainQuery.recordCount() > 0) {
     // The card window reads the card of the query's current row; the
     // navigator inside it moves that row, and the list follows it back.
     DataModule1->MainQuery.setRecNo(std::max(currentRow(), 0));
-    ViewKart->OpenCard(1, zv::CanStoreCards(AccessLevel));
+    zv::OpenListedCard(zv::CanStoreCards(AccessLevel));
     setCurrentRow(DataModule1->MainQuery.recNo());
   }
   Refresh();
 }
 
 void TMainForm::tbRegisterClick() {
-  if (!zv::RefuseUnless(zv::CanRegister(AccessLevel)) && ViewKart) ViewKart->OpenCard(0, true);
+  if (!zv::RefuseUnless(zv::CanRegister(AccessLevel))) zv::OpenNewCard();
   Refresh();
 }
 

@@ -25,7 +25,7 @@
 #include "Rights.h"
 #include "Session.h"
 #include "TempRegister.h"
-#include "ViewKarton.h"
+#include "CardWindow.h"
 
 namespace {
 
@@ -449,7 +449,7 @@ TEST_F(MainFormTest, SearchListsAndStatusMenuComeFromTheNomenclatures) {
 // is refreshed; a level-3 user gets the card without its save button.
 TEST_F(MainFormTest, OpenCardFromTheList) {
   start(QStringLiteral("Иван Д'Арк"), QStringLiteral("USER3"));
-  TViewKart card(form.get());
+  const std::unique_ptr<QWidget> card(zv::MakeCardWindow(form.get()));
   int opened = 0;
   bool saveEnabled = true;
   QString shownNumber;
