@@ -15,7 +15,9 @@
 // peak_rss_mb. And euro, the one-time conversion of every card's income from
 // leva to euro with its history entry, committed: measured first, on the
 // register as built, as a register of the previous version opens after its
-// restore from a backup; its line comes before peak_rss_mb.
+// restore from a backup, on a copy of the register as built so that the
+// other figures are taken on the register as built; its line comes before
+// peak_rss_mb.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -102,31 +104,37 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   err << "cards " << cards << ", members " << members << "\n";
   err.flush();
 
+  zv::session().CurrentUserName = QStringLiteral("bench");
+  // The one-time conversion of the incomes to euro, on a copy of the
+  // register as built whose mark is taken away, as in a register of the
+  // previous version. On the register itself it would rewrite every card
+  // before the lists are measured, and at a million cards the list and the
+  // points refresh then read a table of moved records and back versions
+  // (a fifth slower): the figures below start from the register as built.
+  double euroSeconds = 0;
+  {
+    const QString copy = dir.filePath(QStringLiteral("euro.fdb"));
+    if (!QFile::copy(path, copy)) {
+      err << "zv-admin bench: cannot copy the register to " << copy << "\n";
+      return 1;
+    }
+    TDataModule1 old;
+    old.connectTo(copy, envUser(), envPassword());
+    old.Transaction.ensure();
+    fb::execute(old.Database, old.Transaction, QStringLiteral("delete from REGISTER_STEPS where STEP = ?"),
+                {zv::kEuroStep});
+    old.Transaction.commit();
+    t.restart();
+    const int converted = zv::ConvertIncomesToEuro();
+    euroSeconds = seconds(t);
+    err << "incomes converted " << converted << " (" << QString::number(euroSeconds, 'f', 3) << " s)\n";
+    err.flush();
+    old.disconnectCommitting();
+    QFile::remove(copy);
+  }
+
   TDataModule1 dm;
   dm.connectTo(path, envUser(), envPassword());
-
-  zv::session().CurrentUserName = QStringLiteral("bench");
-  // The register was made in euro: take its mark away, as in a register of
-  // the previous version, and convert. A full read afterwards, not timed,
-  // collects the old versions of the cards, so that the figures below start
-  // from a register as clean as before.
-  dm.Transaction.ensure();
-  fb::execute(dm.Database, dm.Transaction, QStringLiteral("delete from REGISTER_STEPS where STEP = ?"), {zv::kEuroStep});
-  dm.Transaction.commit();
-  t.restart();
-  const int converted = zv::ConvertIncomesToEuro();
-  const double euroSeconds = seconds(t);
-  err << "incomes converted " << converted << " (" << QString::number(euroSeconds, 'f', 3) << " s)\n";
-  err.flush();
-  {
-    fb::Statement all(dm.Database, dm.Transaction);
-    dm.Transaction.ensure();
-    all.prepare(QStringLiteral("select count(*) from RGS_CARD where INCOME >= 0"));
-    all.execute();
-    all.fetch();
-    all.closeCursor();
-    dm.Transaction.commit();
-  }
 
   t.restart();
   dm.List.show(zv::StartOfWorkList());
