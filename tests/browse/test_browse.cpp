@@ -90,13 +90,10 @@ TEST_F(Browse, NotesStoredAfterListingSurvive) {
   dm->Transaction.commit();
   listHolders();
   {
-    fb::Database other;
-    other.databaseName = reg.path;
-    other.connect();
-    fb::Transaction tr(other);
-    fb::execute(other, tr, QStringLiteral("update RGS_CARD set STATUS = 4, NOTES = ? where CARD_ID = ?"),
-                {QStringLiteral("от другата станция\r\nот списъка"), card});
-    tr.commit();
+    Elsewhere other(reg.path);
+    other.run(QStringLiteral("update RGS_CARD set STATUS = 4, NOTES = ? where CARD_ID = ?"),
+              {QStringLiteral("от другата станция\r\nот списъка"), card});
+    other.commit();
   }
   zv::SetCardStatus(card, 1);
   EXPECT_EQ(notesOf(card), kStampHead +
@@ -141,11 +138,8 @@ TEST_F(Browse, AllListedCardsOrNone) {
     addPerson(ids.back(), QStringLiteral("Титуляр %1").arg(reg), egn(1980, 1, reg));
   }
   dm->Transaction.commit();
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
-  fb::Transaction tr(other);
-  fb::execute(other, tr, QStringLiteral("update RGS_CARD set NOTES = 'отворен' where REG_NUM = 2"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'отворен' where REG_NUM = 2"));
   zv::RecordingProgress progress;
   try {
     zv::SetCardsStatus(ids, 3, progress);
@@ -166,13 +160,12 @@ TEST_F(Browse, AllListedCardsOrNone) {
     return out;
   };
   EXPECT_EQ(committedStatuses(), (QStringList{"0:", "0:", "0:"}));
-  tr.commit();
+  other.commit();
   EXPECT_EQ(zv::SetCardsStatus(ids, 3, progress), 3);
   for (int id : ids) {
     EXPECT_EQ(notesOf(id).count(QStringLiteral("{ Изпълнител")), 1);
     EXPECT_EQ(committedScalar(QStringLiteral("select STATUS from RGS_CARD where CARD_ID = %1").arg(id)).toInt(), 3);
   }
-  other.disconnect();
 }
 
 TEST_F(Browse, DeletionRemovesMembersAndCardInTheOpenTransaction) {

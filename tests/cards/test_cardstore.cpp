@@ -5,7 +5,6 @@
 
 #include "CardStore.h"
 #include "CardTestPeople.h"
-#include "Fb.h"
 
 namespace {
 
@@ -51,21 +50,6 @@ class CardStoreTest : public CardRegisterFixture {
   QStringList personIds(int cardId) {
     return committed(QStringLiteral("select PERSON_ID from RGS_PERSON where CARD_ID = %1 order by PERSON_ID").arg(cardId));
   }
-  // Runs statements on a connection of its own, as another workstation,
-  // committed or left pending on that connection's transaction.
-  struct Elsewhere {
-    fb::Database db;
-    fb::Transaction tr{db};
-    explicit Elsewhere(const QString &path) {
-      db.databaseName = path;
-      db.connect();
-      tr.start();
-    }
-    ~Elsewhere() {
-      if (tr.active()) tr.rollback();
-    }
-    void run(const QString &sql) { fb::execute(db, tr, sql); }
-  };
 };
 
 TEST_F(CardStoreTest, NewCardWithItsCounterEntryMembersAndPoints) {
@@ -219,7 +203,7 @@ TEST_F(CardStoreTest, CardChangedAtAnotherWorkstationIsRefusedWhole) {
     {
       Elsewhere other(reg.path);
       other.run(e.sql);
-      other.tr.commit();
+      other.commit();
     }
     const QStringList before = everything();
     zv::CardRecord c = loaded.card;
@@ -251,7 +235,7 @@ TEST_F(CardStoreTest, CardChangedAtAnotherWorkstationIsRefusedWhole) {
         << r.text().toStdString();
   }
   EXPECT_EQ(everything(), before);
-  other.tr.rollback();
+  other.rollback();
 
   // Read again, the card stores.
   loaded = store().load(id);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Committed.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Session.h"
@@ -62,15 +63,10 @@ class CardRegisterFixture : public ::testing::Test {
     return rowsOf(q);
   }
   QStringList committed(const QString &sql) {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::Query q(db, tr);
+    Elsewhere other(reg.path);
+    zv::Query q(other.db, other.tr);
     q.SQL = QStringList{sql};
-    QStringList out = rowsOf(q);
-    tr.commit();
-    return out;
+    return rowsOf(q);
   }
   // Everything a save may touch, as this workstation sees it.
   QStringList everything() {
