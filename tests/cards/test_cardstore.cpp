@@ -3,6 +3,7 @@
 // refusal of a card changed at another workstation.
 #include <gtest/gtest.h>
 
+#include "CardRegisterFixture.h"
 #include "CardStore.h"
 #include "CardTestPeople.h"
 
@@ -45,8 +46,6 @@ class CardStoreTest : public CardRegisterFixture {
                  person(zv::kChild, QStringLiteral("Петя Петрова"), kChildEgn)};
     return c;
   }
-  // The history as "TYPE_T|T_ID|T_TEXT", in the order written.
-  QStringList history() { return committed(QStringLiteral("select TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID")); }
   QStringList personIds(int cardId) {
     return committed(QStringLiteral("select PERSON_ID from RGS_PERSON where CARD_ID = %1 order by PERSON_ID").arg(cardId));
   }

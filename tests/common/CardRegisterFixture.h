@@ -8,18 +8,9 @@
 #include "Committed.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "PinnedDay.h"
 #include "Session.h"
 #include "TempRegister.h"
-#include "egn.h"
-
-// "Now" in every card test: 15 June 2024, 10:00.
-inline const QDate kToday(2024, 6, 15);
-inline void pinNow() { zv::setNow(QDateTime(kToday, QTime(10, 0))); }
-
-// A personal number born on the given day, with its check digit.
-inline QString egnOf(int year, int month, int day, int serial) {
-  return zv::MakeEgn(QDate(year, month, day), serial);
-}
 
 class CardRegisterFixture : public ::testing::Test {
  protected:
@@ -67,6 +58,10 @@ class CardRegisterFixture : public ::testing::Test {
     zv::Query q(other.db, other.tr);
     q.SQL = QStringList{sql};
     return rowsOf(q);
+  }
+  // The history as "TYPE_T|T_ID|T_TEXT", committed, in the order written.
+  QStringList history() {
+    return committed(QStringLiteral("select TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID"));
   }
   // Everything a save may touch, as this workstation sees it.
   QStringList everything() {
