@@ -211,11 +211,12 @@ TEST_F(MainFormTest, ListModesAndRefresh) {
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 1}));
 
   // a third tab is removed when leaving it; the report button follows the tab
+  addPerson(addCard(4), QStringLiteral("Четвърти"), 0);
   form->ShowRankingTab(QStringLiteral("order by REG_NUM desc"));
   EXPECT_EQ(form->tabs()->tabText(2), QStringLiteral("Класиране"));
   EXPECT_EQ(form->tabs()->currentIndex(), 2);
   EXPECT_EQ(dm->MainQuery.SQL.value(1), QStringLiteral("and person_type=0 and c.status=1 and c.grupa<>0"));
-  EXPECT_EQ(dm->MainQuery.SQL.value(2), QStringLiteral("order by REG_NUM desc"));
+  EXPECT_EQ(listedNumbers(), (QList<int>{4, 1, 1}));  // in the order given
   auto *spr = form->findChild<QAction *>(QStringLiteral("tbSpravka"));
   ASSERT_NE(spr, nullptr);
   EXPECT_EQ(spr->text(), QStringLiteral("Отпечатване"));

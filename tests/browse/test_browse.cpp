@@ -197,10 +197,12 @@ TEST_F(Browse, InvalidListShowsHoldersAndMembersOnTheirOwnRows) {
   addPerson(b, "Валиден член", egn(2010, 1, 1), 3);
   dm->List.show(zv::StartOfWorkList());
   dm->List.show(zv::InvalidEgnList(dm->List.spec().order));
-  EXPECT_EQ(dm->MainQuery.SQL.value(1), QString());
-  EXPECT_EQ(dm->MainQuery.SQL.value(2), QStringLiteral(" order by Reg_Num"));
   QStringList rows = listed();
-  rows.sort();  // rows of one card come in no fixed order
+  // in the order of the list it came from; rows of one card in no fixed order
+  QList<int> numbers;
+  for (const QString &row : rows) numbers << row.section(QLatin1Char(' '), 0, 0).toInt();
+  EXPECT_EQ(numbers, (QList<int>{1, 2, 2}));
+  rows.sort();
   EXPECT_EQ(rows, (QStringList{"1 Титуляр на 29.02.1900", "2 Член с грешна цифра", "2 Член с девет цифри"}));
   EXPECT_EQ(zv::InvalidEgnCountText(dm->MainQuery.recordCount()), "3 невалидни ЕГН-та");
   // Only the kept rows were read; switching the filter off lists every row again.

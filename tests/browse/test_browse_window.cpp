@@ -109,9 +109,8 @@ TEST_F(BrowseWindow, SearchOnTheRankingTabKeepsItsOrderAndRemovesTheTab) {
   form->sbSearchClick();
   EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:деца oт 0"}));
   EXPECT_EQ(form->tabs()->currentIndex(), 1);
-  EXPECT_EQ(dm->MainQuery.SQL.value(2), "order by REG_NUM desc");
   // the ranking list holds cards of status 1 and a group only; the search
-  // lists every holder, in ranking order
+  // lists every holder, in the ranking tab's order
   EXPECT_EQ(listedNumbers(), (QList<int>{3, 2, 1}));
 }
 
@@ -236,9 +235,10 @@ TEST_F(BrowseWindow, InvalidListTabAndItsEnd) {
   pressF9();
   EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене", "Невалидни ЕГН-та"}));
   EXPECT_EQ(form->tabs()->currentIndex(), 2);
-  EXPECT_EQ(dm->MainQuery.SQL.value(1), QString());
   EXPECT_TRUE(dm->MainQuery.filtered());
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 3}));
+  // members are listed on rows of their own: card 1 for its child
+  EXPECT_EQ(dm->MainQuery.value(0, QStringLiteral("NAME")).toString().trimmed(), "Дете с грешка");
   EXPECT_EQ(form->statusPanel(0)->text(), "2 невалидни ЕГН-та");
   form->Refresh();
   EXPECT_EQ(form->statusPanel(0)->text(), "2 невалидни ЕГН-та");
