@@ -77,19 +77,19 @@ void PrintCertificate(QTableView *grid) {
   if (!grid || !DataModule1) return;
   TDataModule1 &dm = *DataModule1;
   zv::Query &q = dm.MainQuery;
-  // 1. The card of the current row (0 on an empty list, which narrows the
-  //    list to nothing and prints the page header alone).
+  // The certificate is of the current row's card; on an empty list that is
+  // card 0, which narrows the list to nothing and prints the header alone.
   int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
   if (row >= q.recordCount()) row = q.recordCount() - 1;
   const int regNum = row >= 0 ? zv::Field(QString(), q.value(row, QStringLiteral("REG_NUM"))).asInteger() : 0;
 
-  // 2.-3. The list, detached from the grid, narrowed to the card's holder
-  //    rows: a paper states the holder, whichever member was selected.
+  // A paper states the card's holder, whichever member was selected: the
+  // list, detached from the grid meanwhile, narrows to the holder rows.
   grid->setUpdatesEnabled(false);
   ListRestore restore(grid, dm, regNum);
   dm.List.show(zv::CardHoldersList(regNum, dm.List.spec().order));
 
-  // 4. The printer, then the certificates straight to it.
+  // The clerk picks the printer; the certificates go straight to it.
   QPrinter &printer = SystemPrinter();
   QPrintDialog dialog(&printer, grid->window());
   dialog.setObjectName(QStringLiteral("PrintDialog"));
@@ -101,6 +101,7 @@ void PrintCertificate(QTableView *grid) {
     if (zv::PaintCertificates(printer, zv::CertificateRows(dm), heading, zv::today()) < 0)
       throw fb::Error(QStringLiteral("Служебната бележка не може да бъде отпечатана: принтерът не приема печат."));
   }
-  // 5. Back on the filter and the card.
+  // Back to the list shown before, on the same card (when printing fails,
+  // the restore's destructor does it).
   restore.now();
 }

@@ -16,100 +16,36 @@
 #include <QTest>
 #include <QTimer>
 
-#include "DataModule.h"
-#include "Dialogs.h"
-#include "Install.h"
-#include "LoginAs.h"
-#include "Modal.h"
-#include "MainForm.h"
-#include "Rights.h"
-#include "Session.h"
-#include "TempRegister.h"
 #include "CardWindow.h"
+#include "Dialogs.h"
+#include "MainWindowFixture.h"
+#include "Modal.h"
+#include "Rights.h"
 
 namespace {
 
-// Reads the register through a connection of its own, as another
-// workstation would: only committed work is seen.
+// The history as another workstation sees it: committed entries only.
 QStringList committedLog(const QString &path) {
-  fb::Database db;
-  db.databaseName = path;
-  db.connect();
-  fb::Transaction tr(db);
-  zv::Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select U_NAME, TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID")};
-  q.open();
-  QStringList out;
-  for (q.first(); !q.eof(); q.next())
-    out << q.fieldByName(QStringLiteral("U_NAME")).asString() + QLatin1Char('|') +
-               q.fieldByName(QStringLiteral("TYPE_T")).asString() + QLatin1Char('|') +
-               q.fieldByName(QStringLiteral("T_ID")).asString() + QLatin1Char('|') +
-               q.fieldByName(QStringLiteral("T_TEXT")).asString();
-  return out;
+  return committedRows(path, QStringLiteral("select U_NAME, TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID"));
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public MainWindowFixture {
  protected:
-  TempRegister reg;
-  QTemporaryDir profile;
-  std::unique_ptr<TMainForm> form;
-  std::unique_ptr<TDataModule1> dm;
-  int quits = 0;
-
   void SetUp() override {
-    qputenv("USERPROFILE", QFile::encodeName(profile.path()));
-    Dialogs::setScripted(true);
-    Dialogs::clearShown();
-    zv::session() = zv::Session{};
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::putUser(db, tr, QStringLiteral("ivan"), QStringLiteral("Иван Д'Арк"), QStringLiteral("USER3"),
-                QStringLiteral("pw"));
-    db.disconnect();
+    MainWindowFixture::SetUp();
+    addUser(QStringLiteral("ivan"), QStringLiteral("Иван Д'Арк"), QStringLiteral("USER3"));
   }
-  void TearDown() override {
-    form.reset();
-    if (dm && dm->Database.connected()) dm->disconnectCommitting();
-    dm.reset();
-    FreeLoginRecord();
-    Dialogs::setScripted(false);
-  }
-  // Fills a login record as the library would and starts the work.
   void start(const QString &userName, const QString &role, const QString &login = QStringLiteral("ivan")) {
-    zvtest::FillLoginRecord({.dbPath = reg.path, .userName = userName, .loginName = login, .role = role});
-    startWithRecord();
+    startWork(userName, login, role);
   }
-  void startWithRecord() {
-    form = std::make_unique<TMainForm>();
-    dm = std::make_unique<TDataModule1>();
-    form->quitApplication = [this] { ++quits; };
-    form->FormShow();
-  }
-  void exec(const QString &sql) { fb::execute(dm->Database, dm->Transaction, sql); }
   int addCard(int regNum, int status = 1, int grupa = 1) {
     exec(QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, GRUPA, ADD_USER, STATUS) "
-                        "values (%1, '01.02.2003', 'адрес', %2, 9, %3, 'Default', %4)")
-             .arg(regNum)
-             .arg(grupa + 1)
-             .arg(grupa)
-             .arg(status));
-    zv::Query q(dm->Database, dm->Transaction);
-    q.SQL = QStringList{QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = %1").arg(regNum)};
-    q.open();
-    return q.fieldByName(QStringLiteral("CARD_ID")).asInteger();
+                        "values (?, '01.02.2003', 'адрес', ?, 9, ?, 'Default', ?)"),
+         {regNum, grupa + 1, grupa, status});
+    return cardIdOf(regNum);
   }
   void addPerson(int card, const QString &name, int type) {
-    exec(QStringLiteral("insert into RGS_PERSON (CARD_ID, NAME, EGN, PERSON_TYPE) values (%1, '%2', '0101010007', %3)")
-             .arg(card)
-             .arg(name)
-             .arg(type));
-  }
-  QList<int> listedNumbers() {
-    QList<int> out;
-    for (int r = 0; r < dm->MainQuery.recordCount(); ++r) out << dm->MainQuery.value(r, QStringLiteral("REG_NUM")).toInt();
-    return out;
+    MainWindowFixture::addPerson(card, name, QStringLiteral("0101010007"), type);
   }
 };
 
@@ -183,41 +119,17 @@ TEST_F(MainFormTest, UserMissingFromUsersOrWithUnknownRoleEndsTheProgramWithoutH
   }
 }
 
-// A register of the previous version: incomes in leva, no mark of the
-// conversion to euro.
-void makeOldRegister(const QString &path) {
-  fb::Database db;
-  db.databaseName = path;
-  db.connect();
-  fb::Transaction tr(db);
-  tr.ensure();
-  fb::execute(db, tr, QStringLiteral("delete from REGISTER_STEPS"));
-  const QStringList leva{QStringLiteral("1955.83"), QStringLiteral("100")};
-  for (int i = 0; i < leva.size(); ++i)
-    fb::execute(db, tr,
-                QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, ADD_USER, STATUS, INCOME) "
-                               "values (%1, '01.02.2003', 'адрес', 1, 9, 'Default', 1, %2)")
-                    .arg(i + 1)
-                    .arg(leva[i]));
-  tr.commit();
-  db.disconnect();
-}
+const QStringList kLeva{QStringLiteral("1955.83"), QStringLiteral("100")};
 
 QList<double> committedIncomes(const QString &path) {
-  fb::Database db;
-  db.databaseName = path;
-  db.connect();
-  fb::Transaction tr(db);
-  zv::Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select INCOME from RGS_CARD order by REG_NUM")};
-  q.open();
   QList<double> out;
-  for (int r = 0; r < q.recordCount(); ++r) out << q.value(r, 0).toDouble();
+  for (const QString &income : committedRows(path, QStringLiteral("select INCOME from RGS_CARD order by REG_NUM")))
+    out << income.toDouble();
   return out;
 }
 
 TEST_F(MainFormTest, StartOfWorkConvertsAnOldRegistersIncomesToEuroOnce) {
-  makeOldRegister(reg.path);
+  makeOldRegister(reg.path, kLeva);
   start(QStringLiteral("Иван Д'Арк"), QStringLiteral("USER3"));
   EXPECT_EQ(quits, 0);
   EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::lastText().toStdString();
@@ -237,22 +149,17 @@ TEST_F(MainFormTest, StartOfWorkConvertsAnOldRegistersIncomesToEuroOnce) {
 }
 
 TEST_F(MainFormTest, ConversionThatFailsIsToldAndTheWorkGoesOn) {
-  makeOldRegister(reg.path);
+  makeOldRegister(reg.path, kLeva);
   // Another workstation is changing card 2 and has not committed.
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
-  fb::Transaction otherTr(other);
-  otherTr.ensure();
-  fb::execute(other, otherTr, QStringLiteral("update RGS_CARD set NOTES = 'пише се' where REG_NUM = 2"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'пише се' where REG_NUM = 2"));
   start(QStringLiteral("Иван Д'Арк"), QStringLiteral("USER3"));
   EXPECT_EQ(quits, 0);
   ASSERT_EQ(Dialogs::shown().size(), 1);
   EXPECT_TRUE(Dialogs::shown()[0].text.contains(QStringLiteral("при следващото отваряне на картотеката")))
       << Dialogs::shown()[0].text.toStdString();
   EXPECT_EQ(form->statusPanel(0)->text(), QStringLiteral("0 записа"));  // the list opened all the same
-  otherTr.rollback();
-  other.disconnect();
+  other.rollback();
   form->tbExitClick();
   EXPECT_EQ(committedIncomes(reg.path), (QList<double>{1955.83, 100}));
   const QStringList log = committedLog(reg.path);
@@ -267,14 +174,8 @@ TEST_F(MainFormTest, CloseBoxWritesNoLogoutButKeepsPendingWork) {
   const QStringList log = committedLog(reg.path);
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].endsWith(QStringLiteral("Влизане на потребител с име Администратор")));
-  fb::Database db;
-  db.databaseName = reg.path;
-  db.connect();
-  fb::Transaction tr(db);
-  zv::Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select count(*) from RGS_CARD where REG_NUM = 77")};
-  q.open();
-  EXPECT_EQ(q.fieldByName(QStringLiteral("COUNT")).asInteger(), 1);
+  EXPECT_EQ(committedRows(reg.path, QStringLiteral("select count(*) from RGS_CARD where REG_NUM = 77")),
+            QStringList{QStringLiteral("1")});
 }
 
 TEST_F(MainFormTest, ListModesAndRefresh) {
@@ -310,11 +211,12 @@ TEST_F(MainFormTest, ListModesAndRefresh) {
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 1}));
 
   // a third tab is removed when leaving it; the report button follows the tab
+  addPerson(addCard(4), QStringLiteral("Четвърти"), 0);
   form->ShowRankingTab(QStringLiteral("order by REG_NUM desc"));
   EXPECT_EQ(form->tabs()->tabText(2), QStringLiteral("Класиране"));
   EXPECT_EQ(form->tabs()->currentIndex(), 2);
   EXPECT_EQ(dm->MainQuery.SQL.value(1), QStringLiteral("and person_type=0 and c.status=1 and c.grupa<>0"));
-  EXPECT_EQ(dm->MainQuery.SQL.value(2), QStringLiteral("order by REG_NUM desc"));
+  EXPECT_EQ(listedNumbers(), (QList<int>{4, 1, 1}));  // in the order given
   auto *spr = form->findChild<QAction *>(QStringLiteral("tbSpravka"));
   ASSERT_NE(spr, nullptr);
   EXPECT_EQ(spr->text(), QStringLiteral("Отпечатване"));

@@ -10,25 +10,44 @@
 
 #include <csignal>
 
-#include "Dataset.h"
-#include "Fb.h"
-#include "Install.h"
+#include "Committed.h"
 #include "TempRegister.h"
 
 namespace {
 
+// The history texts another workstation sees.
 QStringList logRows(const QString &path) {
-  fb::Database db;
-  db.databaseName = path;
-  db.connect();
-  fb::Transaction tr(db);
-  zv::Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select T_TEXT from INF_LOG order by LOG_ID")};
-  q.open();
-  QStringList out;
-  for (q.first(); !q.eof(); q.next()) out << q.fieldByName(QStringLiteral("T_TEXT")).asString();
-  return out;
+  return committedRows(path, QStringLiteral("select T_TEXT from INF_LOG order by LOG_ID"));
 }
+
+// The program copied into a folder of its own with the stand-in login
+// library beside it, started as the user the library lets in; the folder is
+// its home and its settings folder, and the library writes the messages it
+// was shown into seen.txt there.
+struct Program {
+  QTemporaryDir dir;
+  QProcess p;
+
+  bool start(const QString &dbPath, const QString &user, const QString &login, const QString &role) {
+    const QString exe = dir.filePath(QStringLiteral("QuorinZV"));
+    if (!QFile::copy(QStringLiteral(ZV_PROGRAM), exe) ||
+        !QFile::copy(QStringLiteral(ZV_LOGIN_STUB), dir.filePath(QStringLiteral("libQrnLogin.so"))))
+      return false;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("HOME"), dir.path());
+    e.insert(QStringLiteral("USERPROFILE"), dir.path());
+    e.insert(QStringLiteral("ZV_STUB_DB"), dbPath);
+    e.insert(QStringLiteral("ZV_STUB_USER"), user);
+    e.insert(QStringLiteral("ZV_STUB_LOGIN"), login);
+    e.insert(QStringLiteral("ZV_STUB_ROLE"), role);
+    e.insert(QStringLiteral("ZV_STUB_SEEN"), dir.filePath(QStringLiteral("seen.txt")));
+    p.setProcessEnvironment(e);
+    p.start(exe, {});
+    return p.waitForStarted(10000);
+  }
+  QString file(const QString &name) const { return dir.filePath(name); }
+};
 
 // A user the login library accepts but the register does not know, or one
 // whose role is none of the known ones: the program shows the rights message
@@ -44,37 +63,21 @@ TEST(Program, UserMissingFromTheRegisterOrWithAnUnknownRoleEndsTheProgram) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.role.toStdString());
     TempRegister reg;
-    QTemporaryDir dir;
-    const QString exe = dir.filePath(QStringLiteral("QuorinZV"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_PROGRAM), exe));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_LOGIN_STUB), dir.filePath(QStringLiteral("libQrnLogin.so"))));
-    const QString seen = dir.filePath(QStringLiteral("seen.txt"));
-
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("HOME"), dir.path());
-    e.insert(QStringLiteral("USERPROFILE"), dir.path());
-    e.insert(QStringLiteral("ZV_STUB_DB"), reg.path);
-    e.insert(QStringLiteral("ZV_STUB_USER"), c.user);
-    e.insert(QStringLiteral("ZV_STUB_LOGIN"), c.login);
-    e.insert(QStringLiteral("ZV_STUB_ROLE"), c.role);
-    e.insert(QStringLiteral("ZV_STUB_SEEN"), seen);
-    p.setProcessEnvironment(e);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted(10000));
+    Program program;
+    ASSERT_TRUE(program.start(reg.path, c.user, c.login, c.role));
+    QProcess &p = program.p;
     const bool ended = p.waitForFinished(30000);
     if (!ended) p.kill();
     ASSERT_TRUE(ended) << "the program kept running after the rights message";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
 
-    QFile f(seen);
+    QFile f(program.file(QStringLiteral("seen.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
               QStringLiteral("На потребителя не са предоставени коректни права! Моля предупредете администратора!|Добре\n"));
     // No history entry for the refused user; the settings file names the login.
     EXPECT_TRUE(logRows(reg.path).isEmpty());
-    QFile ini(dir.filePath(QStringLiteral("zv.ini")));
+    QFile ini(program.file(QStringLiteral("zv.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("lastuser=" + c.login.toUtf8()));
   }
@@ -86,26 +89,13 @@ TEST(Program, UserMissingFromTheRegisterOrWithAnUnknownRoleEndsTheProgram) {
 TEST(Program, TermAndHangUpEndTheProgramAsItsCloseBoxDoes) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     TempRegister reg;
-    QTemporaryDir dir;
-    const QString exe = dir.filePath(QStringLiteral("QuorinZV"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_PROGRAM), exe));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_LOGIN_STUB), dir.filePath(QStringLiteral("libQrnLogin.so"))));
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("HOME"), dir.path());
-    e.insert(QStringLiteral("USERPROFILE"), dir.path());
-    e.insert(QStringLiteral("ZV_STUB_DB"), reg.path);
-    e.insert(QStringLiteral("ZV_STUB_USER"), QStringLiteral("Администратор"));
-    e.insert(QStringLiteral("ZV_STUB_LOGIN"), QStringLiteral("admin"));
-    e.insert(QStringLiteral("ZV_STUB_ROLE"), QStringLiteral("USER1"));
-    e.insert(QStringLiteral("ZV_STUB_SEEN"), dir.filePath(QStringLiteral("seen.txt")));
-    p.setProcessEnvironment(e);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted(10000));
+    Program program;
+    ASSERT_TRUE(
+        program.start(reg.path, QStringLiteral("Администратор"), QStringLiteral("admin"), QStringLiteral("USER1")));
+    QProcess &p = program.p;
     // The register is open once the settings file names the login; the
     // list opens right after.
-    const QString ini = dir.filePath(QStringLiteral("zv.ini"));
+    const QString ini = program.file(QStringLiteral("zv.ini"));
     for (int i = 0; i < 300 && !QFile::exists(ini); ++i) QThread::msleep(100);
     ASSERT_TRUE(QFile::exists(ini));
     QThread::msleep(1500);

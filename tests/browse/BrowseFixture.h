@@ -3,6 +3,7 @@
 // user logged in, and ways to add cards and read back what was stored.
 #include <gtest/gtest.h>
 
+#include "Committed.h"
 #include "DataModule.h"
 #include "Session.h"
 #include "TempRegister.h"
@@ -51,18 +52,7 @@ class BrowseFixture : public ::testing::Test {
     return q.isEmpty() ? QVariant() : q.value(0, 0);
   }
   // One value as another workstation sees it: committed work only.
-  QVariant committedScalar(const QString &sql) {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::Query q(db, tr);
-    q.SQL = QStringList{sql};
-    q.open();
-    const QVariant v = q.isEmpty() ? QVariant() : q.value(0, 0);
-    tr.commit();
-    return v;
-  }
+  QVariant committedScalar(const QString &sql) { return committedValues(reg.path, sql).value(0).value(0); }
   QString notesOf(int card) {
     return scalar(QStringLiteral("select NOTES from RGS_CARD where CARD_ID = %1").arg(card)).toString();
   }

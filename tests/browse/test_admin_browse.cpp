@@ -1,16 +1,10 @@
 // zv-admin search and invalid-egn, run as the real program on a small register.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
+#include "AdminRun.h"
 #include "BrowseFixture.h"
 
 namespace {
-
-struct Outcome {
-  int code = -1;
-  QString out, err;
-};
 
 class AdminBrowse : public BrowseFixture {
  protected:
@@ -26,17 +20,7 @@ class AdminBrowse : public BrowseFixture {
     exec("update RGS_CARD set GRUPA = 2 where REG_NUM = 3");
     dm->disconnectCommitting();
   }
-  Outcome admin(QStringList args) {
-    QProcess p;
-    p.start(QStringLiteral(ZV_ADMIN), args);
-    Outcome r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-  }
-  Outcome search(const QStringList &criteria) {
+  AdminRun search(const QStringList &criteria) {
     return admin(QStringList{"search", "--database", reg.path} + criteria);
   }
 };
@@ -74,7 +58,7 @@ TEST_F(AdminBrowse, SearchPrintsFilterCaptionAndRows) {
        "1\tИВАН ПЕТРОВ\t8001150000\n2\tГЕОРГИ ИВАНОВ\t12345\n3\tПЕТЪР ПЕТРОВ\t7505050005\n"},
   };
   for (const Case &c : cases) {
-    const Outcome r = search(c.criteria);
+    const AdminRun r = search(c.criteria);
     EXPECT_EQ(r.code, 0) << c.criteria.join(' ').toStdString() << r.err.toStdString();
     EXPECT_EQ(r.out, c.out) << c.criteria.join(' ').toStdString();
   }
@@ -89,7 +73,7 @@ TEST_F(AdminBrowse, SearchUsageErrors) {
                                   {"--colour", "red"},
                                   {"extra"}};
   for (const QStringList &args : bad) {
-    const Outcome r = search(args);
+    const AdminRun r = search(args);
     EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
     EXPECT_TRUE(r.err.contains("usage: zv-admin search")) << args.join(' ').toStdString();
@@ -98,7 +82,7 @@ TEST_F(AdminBrowse, SearchUsageErrors) {
 }
 
 TEST_F(AdminBrowse, InvalidEgnListsPersonsInRegistrationOrder) {
-  const Outcome r = admin({"invalid-egn", "--database", reg.path});
+  const AdminRun r = admin({"invalid-egn", "--database", reg.path});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, "1\tМАРИЯ ПЕТРОВА\t0101010070\n2\tГЕОРГИ ИВАНОВ\t12345\n2 невалидни ЕГН-та\n");
   EXPECT_EQ(admin({"invalid-egn"}).code, 2);

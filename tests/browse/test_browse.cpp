@@ -90,13 +90,10 @@ TEST_F(Browse, NotesStoredAfterListingSurvive) {
   dm->Transaction.commit();
   listHolders();
   {
-    fb::Database other;
-    other.databaseName = reg.path;
-    other.connect();
-    fb::Transaction tr(other);
-    fb::execute(other, tr, QStringLiteral("update RGS_CARD set STATUS = 4, NOTES = ? where CARD_ID = ?"),
-                {QStringLiteral("от другата станция\r\nот списъка"), card});
-    tr.commit();
+    Elsewhere other(reg.path);
+    other.run(QStringLiteral("update RGS_CARD set STATUS = 4, NOTES = ? where CARD_ID = ?"),
+              {QStringLiteral("от другата станция\r\nот списъка"), card});
+    other.commit();
   }
   zv::SetCardStatus(card, 1);
   EXPECT_EQ(notesOf(card), kStampHead +
@@ -141,11 +138,8 @@ TEST_F(Browse, AllListedCardsOrNone) {
     addPerson(ids.back(), QStringLiteral("Титуляр %1").arg(reg), egn(1980, 1, reg));
   }
   dm->Transaction.commit();
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
-  fb::Transaction tr(other);
-  fb::execute(other, tr, QStringLiteral("update RGS_CARD set NOTES = 'отворен' where REG_NUM = 2"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'отворен' where REG_NUM = 2"));
   zv::RecordingProgress progress;
   try {
     zv::SetCardsStatus(ids, 3, progress);
@@ -166,13 +160,12 @@ TEST_F(Browse, AllListedCardsOrNone) {
     return out;
   };
   EXPECT_EQ(committedStatuses(), (QStringList{"0:", "0:", "0:"}));
-  tr.commit();
+  other.commit();
   EXPECT_EQ(zv::SetCardsStatus(ids, 3, progress), 3);
   for (int id : ids) {
     EXPECT_EQ(notesOf(id).count(QStringLiteral("{ Изпълнител")), 1);
     EXPECT_EQ(committedScalar(QStringLiteral("select STATUS from RGS_CARD where CARD_ID = %1").arg(id)).toInt(), 3);
   }
-  other.disconnect();
 }
 
 TEST_F(Browse, DeletionRemovesMembersAndCardInTheOpenTransaction) {
@@ -204,10 +197,12 @@ TEST_F(Browse, InvalidListShowsHoldersAndMembersOnTheirOwnRows) {
   addPerson(b, "Валиден член", egn(2010, 1, 1), 3);
   dm->List.show(zv::StartOfWorkList());
   dm->List.show(zv::InvalidEgnList(dm->List.spec().order));
-  EXPECT_EQ(dm->MainQuery.SQL.value(1), QString());
-  EXPECT_EQ(dm->MainQuery.SQL.value(2), QStringLiteral(" order by Reg_Num"));
   QStringList rows = listed();
-  rows.sort();  // rows of one card come in no fixed order
+  // in the order of the list it came from; rows of one card in no fixed order
+  QList<int> numbers;
+  for (const QString &row : rows) numbers << row.section(QLatin1Char(' '), 0, 0).toInt();
+  EXPECT_EQ(numbers, (QList<int>{1, 2, 2}));
+  rows.sort();
   EXPECT_EQ(rows, (QStringList{"1 Титуляр на 29.02.1900", "2 Член с грешна цифра", "2 Член с девет цифри"}));
   EXPECT_EQ(zv::InvalidEgnCountText(dm->MainQuery.recordCount()), "3 невалидни ЕГН-та");
   // Only the kept rows were read; switching the filter off lists every row again.

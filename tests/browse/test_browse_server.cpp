@@ -3,38 +3,26 @@
 // Skips when no server is named in ZV_TEST_SERVER (scripts/fbserver.sh).
 #include <gtest/gtest.h>
 
-#include <QUuid>
-
 #include "CardStatus.h"
 #include "DataModule.h"
-#include "Install.h"
 #include "Session.h"
+#include "TempRegister.h"
 #include "ZvDate.h"
 
 namespace {
 
 class TwoWorkstations : public ::testing::Test {
  protected:
-  QString path, user, password;
+  ServerRegister reg{QStringLiteral("browse")};
   std::unique_ptr<TDataModule1> ws1, ws2;  // ws1 is the program's data module
 
   void SetUp() override {
-    const QString base = qEnvironmentVariable("ZV_TEST_SERVER");
-    if (base.isEmpty()) GTEST_SKIP() << "no Firebird server: set ZV_TEST_SERVER=host:/folder (scripts/fbserver.sh)";
-    user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    password = qEnvironmentVariable("ISC_PASSWORD");
-    path = base + QStringLiteral("/browse-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-    zv::InstallOptions o;
-    o.database = path;
-    o.dbUser = user;
-    o.dbPassword = password;
-    o.adminPassword = QStringLiteral("x");
-    zv::createRegister(o);
+    if (reg.path.isEmpty()) GTEST_SKIP() << ServerRegister::kNoServer;
     ws1 = std::make_unique<TDataModule1>();
     ws2 = std::make_unique<TDataModule1>();
     ASSERT_EQ(DataModule1, ws1.get());
-    ws1->connectTo(path, user, password);
-    ws2->connectTo(path, user, password);
+    ws1->connectTo(reg.path, reg.user, reg.password);
+    ws2->connectTo(reg.path, reg.user, reg.password);
     zv::setNow(QDateTime(QDate(2024, 6, 15), QTime(9, 0, 0)));
     zv::session().CurrentUserName = QStringLiteral("Първа станция");
   }
@@ -44,17 +32,6 @@ class TwoWorkstations : public ::testing::Test {
       if (ws && ws->Database.connected()) ws->disconnectCommitting();
     ws2.reset();
     ws1.reset();
-    if (!path.isEmpty()) {
-      fb::Database db;
-      db.databaseName = path;
-      db.userName = user;
-      db.password = password;
-      try {
-        db.connect();
-        isc_drop_database(nullptr, db.handle());
-      } catch (...) {
-      }
-    }
   }
 };
 

@@ -19,11 +19,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "BrowseFixture.h"
 #include "Dialogs.h"
 #include "EGNRepair.h"
-#include "LoginAs.h"
-#include "MainForm.h"
+#include "MainWindowFixture.h"
 #include "Modal.h"
 #include "SearchPanel.h"
 #include "Status.h"
@@ -34,50 +32,22 @@ namespace {
 
 QString egn(int y, int m, int d, int serial = 0) { return zv::MakeEgn(QDate(y, m, d), serial); }
 
-class BrowseWindow : public ::testing::Test {
+class BrowseWindow : public MainWindowFixture {
  protected:
-  TempRegister reg;
-  QTemporaryDir profile;
-  std::unique_ptr<TMainForm> form;
-  std::unique_ptr<TDataModule1> dm;
   TSearchPanel *panel = nullptr;
 
   void SetUp() override {
-    qputenv("USERPROFILE", QFile::encodeName(profile.path()));
+    MainWindowFixture::SetUp();
     zv::setNow(QDateTime(QDate(2024, 6, 15), QTime(10, 20, 30)));
-    zv::session() = zv::Session{};
-    zvtest::FillLoginRecord({.dbPath = reg.path, .userName = QStringLiteral("Администратор"),
-                             .loginName = QStringLiteral("admin"), .role = QStringLiteral("USER1")});
-    form = std::make_unique<TMainForm>();
-    dm = std::make_unique<TDataModule1>();
-    form->quitApplication = [] {};
-    form->FormShow();
+    startWork(QStringLiteral("Администратор"), QStringLiteral("admin"), QStringLiteral("USER1"));
     panel = form->searchPanel();
     ASSERT_EQ(form->AccessLevel, 1);
-  }
-  void TearDown() override {
-    form.reset();
-    if (dm && dm->Database.connected()) dm->disconnectCommitting();
-    dm.reset();
-    FreeLoginRecord();
-    zv::setNow(std::nullopt);
-  }
-  void exec(const QString &sql, const std::vector<QVariant> &params = {}) {
-    dm->Transaction.ensure();
-    fb::execute(dm->Database, dm->Transaction, sql, params);
   }
   int addCard(int regNum, int status = 1, int kids = 0) {
     exec(QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, GRUPA, ADD_USER, STATUS, "
                         "KIDS) values (?, '01.02.2003', 'адрес', 1, 9, 1, 'Default', ?, ?)"),
          {regNum, status, kids});
-    zv::Query q(dm->Database, dm->Transaction);
-    q.SQL = QStringList{QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = %1").arg(regNum)};
-    q.open();
-    return q.value(0, 0).toInt();
-  }
-  void addPerson(int card, const QString &name, const QString &number, int type = 0) {
-    exec(QStringLiteral("insert into RGS_PERSON (CARD_ID, NAME, EGN, PERSON_TYPE) values (?, ?, ?, ?)"),
-         {card, name, number, type});
+    return cardIdOf(regNum);
   }
   // Three cards: 1 and 3 with an invalid member each, 2 all valid.
   void threeCards() {
@@ -90,22 +60,11 @@ class BrowseWindow : public ::testing::Test {
     addPerson(c, "Георги Иванов", "12345");
     form->Refresh();
   }
-  QList<int> listedNumbers() {
-    QList<int> out;
-    for (int r = 0; r < dm->MainQuery.recordCount(); ++r)
-      out << dm->MainQuery.value(r, QStringLiteral("REG_NUM")).toInt();
-    return out;
-  }
   int statusOf(int regNum) {
     zv::Query q(dm->Database, dm->Transaction);
     q.SQL = QStringList{QStringLiteral("select STATUS from RGS_CARD where REG_NUM = %1").arg(regNum)};
     q.open();
     return q.value(0, 0).toInt();
-  }
-  QString tabTexts() {
-    QStringList out;
-    for (int i = 0; i < form->tabs()->count(); ++i) out << form->tabs()->tabText(i);
-    return out.join('|');
   }
   void pressF9() { form->findChild<QAction *>(QStringLiteral("mInvalid"))->trigger(); }
 };
@@ -118,7 +77,7 @@ TEST_F(BrowseWindow, SearchFromTheListsTabsAndKeys) {
   panel->sName->setText("Петров");
   QTest::keyClick(panel->sName, Qt::Key_Return);
   EXPECT_EQ(form->tabs()->currentIndex(), 1);
-  EXPECT_EQ(tabTexts(), "Всички|Търсене:ПЕТРОВ");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:ПЕТРОВ"}));
   EXPECT_EQ(form->listModes().searchFilter(), "and( upper(P.NAME) LIKE '%ПЕТРОВ%')");
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 2}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), dm->MainQuery.SQL.join('\n'));
@@ -130,7 +89,7 @@ TEST_F(BrowseWindow, SearchFromTheListsTabsAndKeys) {
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_F4);
-  EXPECT_EQ(tabTexts(), "Всички|Търсене:ПЕТРОВ,деца oт 1");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:ПЕТРОВ,деца oт 1"}));
   EXPECT_EQ(listedNumbers(), QList<int>{1});
 
   // Nothing that applies: back to all cards.
@@ -138,7 +97,7 @@ TEST_F(BrowseWindow, SearchFromTheListsTabsAndKeys) {
   panel->sMemFrom->setText("x");
   form->sbSearchClick();
   EXPECT_EQ(form->tabs()->currentIndex(), 0);
-  EXPECT_EQ(tabTexts(), "Всички|Търсене");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене"}));
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 2, 3}));
   form->close();
 }
@@ -148,11 +107,10 @@ TEST_F(BrowseWindow, SearchOnTheRankingTabKeepsItsOrderAndRemovesTheTab) {
   form->ShowRankingTab("order by REG_NUM desc");
   panel->sMemFrom->setText("0");  // ticks the children box
   form->sbSearchClick();
-  EXPECT_EQ(tabTexts(), "Всички|Търсене:деца oт 0");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:деца oт 0"}));
   EXPECT_EQ(form->tabs()->currentIndex(), 1);
-  EXPECT_EQ(dm->MainQuery.SQL.value(2), "order by REG_NUM desc");
   // the ranking list holds cards of status 1 and a group only; the search
-  // lists every holder, in ranking order
+  // lists every holder, in the ranking tab's order
   EXPECT_EQ(listedNumbers(), (QList<int>{3, 2, 1}));
 }
 
@@ -275,11 +233,12 @@ TEST_F(BrowseWindow, InvalidListTabAndItsEnd) {
   threeCards();
   pressF9();
   pressF9();
-  EXPECT_EQ(tabTexts(), "Всички|Търсене|Невалидни ЕГН-та");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене", "Невалидни ЕГН-та"}));
   EXPECT_EQ(form->tabs()->currentIndex(), 2);
-  EXPECT_EQ(dm->MainQuery.SQL.value(1), QString());
   EXPECT_TRUE(dm->MainQuery.filtered());
   EXPECT_EQ(listedNumbers(), (QList<int>{1, 3}));
+  // members are listed on rows of their own: card 1 for its child
+  EXPECT_EQ(dm->MainQuery.value(0, QStringLiteral("NAME")).toString().trimmed(), "Дете с грешка");
   EXPECT_EQ(form->statusPanel(0)->text(), "2 невалидни ЕГН-та");
   form->Refresh();
   EXPECT_EQ(form->statusPanel(0)->text(), "2 невалидни ЕГН-та");
@@ -287,17 +246,17 @@ TEST_F(BrowseWindow, InvalidListTabAndItsEnd) {
   // a search ends it
   panel->sRegNum->setText("3");
   form->sbSearchClick();
-  EXPECT_EQ(tabTexts(), "Всички|Търсене:3");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:3"}));
   EXPECT_FALSE(dm->MainQuery.filtered());
   EXPECT_EQ(listedNumbers(), QList<int>{3});
   // the ranking tab renamed: the report button is the list's again
   form->tabs()->addTab("Класиране");
   form->tabs()->setCurrentIndex(2);
   pressF9();
-  EXPECT_EQ(tabTexts(), "Всички|Търсене:3|Невалидни ЕГН-та");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:3", "Невалидни ЕГН-та"}));
   EXPECT_EQ(form->findChild<QAction *>("tbSpravka")->text(), "Справка");
   form->tabs()->setCurrentIndex(0);
-  EXPECT_EQ(tabTexts(), "Всички|Търсене:3");
+  EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене:3"}));
   EXPECT_FALSE(dm->MainQuery.filtered());
   EXPECT_EQ(form->statusPanel(0)->text(), "3 записа");
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Committed.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "EGNRepair.h"
@@ -61,16 +62,7 @@ class EgnRepairTest : public ::testing::Test {
   }
   // The stored number as another workstation sees it.
   QString committedEgn(const QString &name) {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::Query q(db, tr);
-    q.SQL = QStringList{QStringLiteral("select EGN from RGS_PERSON where NAME = '%1'").arg(name)};
-    q.open();
-    const QString egn = q.fieldByName(QStringLiteral("EGN")).asString().trimmed();
-    tr.commit();
-    return egn;
+    return committedRows(reg.path, QStringLiteral("select EGN from RGS_PERSON where NAME = ?"), {name}).value(0);
   }
   bool readyForNext() const {
     return w->EgnEdit->hasFocus() && w->EgnEdit->selectedText() == w->EgnEdit->text() && !w->EgnEdit->text().isEmpty();

@@ -4,7 +4,7 @@
 #include <QString>
 #include <ostream>
 
-#include "CardRegisterFixture.h"
+#include "PinnedDay.h"
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 

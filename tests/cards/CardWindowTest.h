@@ -18,13 +18,16 @@ class CardWindowTest : public CardWindowFixture {
     int type;
     QString egn;
   };
-  // A stored card written straight into the register and committed.
-  int storeCard(int regNum, const QList<Member> &members, int hardLife = 0, int group2 = 0) {
+  // A stored card written straight into the register and committed; its
+  // group is position 1 of the list, its group date NULL unless given.
+  // Returns CARD_ID.
+  int storeCard(int regNum, const QList<Member> &members, int hardLife = 0, int group2 = 0,
+                const QVariant &groupDate = QVariant()) {
     fb::execute(dm->Database, dm->Transaction,
                 QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, ADRESS_DATE, GROUP1, GROUP2, GRUPA, "
-                               "ADD_USER, STATUS, INCOME, HARD_LIFE) values (?, '01.02.2015', ?, '01.02.2010', 2, ?, "
-                               "1, 'Default', 1, 0, ?)"),
-                {regNum, QStringLiteral("ул. Стара %1").arg(regNum), group2, hardLife});
+                               "GRUPA_DATE, ADD_USER, STATUS, INCOME, HARD_LIFE) values (?, '01.02.2015', ?, "
+                               "'01.02.2010', 2, ?, 1, ?, 'Default', 1, 0, ?)"),
+                {regNum, QStringLiteral("ул. Стара %1").arg(regNum), group2, groupDate, hardLife});
     const int cardId = own(QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = %1").arg(regNum)).value(0).toInt();
     for (const Member &m : members)
       fb::execute(dm->Database, dm->Transaction,

@@ -3,9 +3,9 @@
 // refusal of a card changed at another workstation.
 #include <gtest/gtest.h>
 
+#include "CardRegisterFixture.h"
 #include "CardStore.h"
 #include "CardTestPeople.h"
-#include "Fb.h"
 
 namespace {
 
@@ -46,26 +46,9 @@ class CardStoreTest : public CardRegisterFixture {
                  person(zv::kChild, QStringLiteral("Петя Петрова"), kChildEgn)};
     return c;
   }
-  // The history as "TYPE_T|T_ID|T_TEXT", in the order written.
-  QStringList history() { return committed(QStringLiteral("select TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID")); }
   QStringList personIds(int cardId) {
     return committed(QStringLiteral("select PERSON_ID from RGS_PERSON where CARD_ID = %1 order by PERSON_ID").arg(cardId));
   }
-  // Runs statements on a connection of its own, as another workstation,
-  // committed or left pending on that connection's transaction.
-  struct Elsewhere {
-    fb::Database db;
-    fb::Transaction tr{db};
-    explicit Elsewhere(const QString &path) {
-      db.databaseName = path;
-      db.connect();
-      tr.start();
-    }
-    ~Elsewhere() {
-      if (tr.active()) tr.rollback();
-    }
-    void run(const QString &sql) { fb::execute(db, tr, sql); }
-  };
 };
 
 TEST_F(CardStoreTest, NewCardWithItsCounterEntryMembersAndPoints) {
@@ -219,7 +202,7 @@ TEST_F(CardStoreTest, CardChangedAtAnotherWorkstationIsRefusedWhole) {
     {
       Elsewhere other(reg.path);
       other.run(e.sql);
-      other.tr.commit();
+      other.commit();
     }
     const QStringList before = everything();
     zv::CardRecord c = loaded.card;
@@ -251,7 +234,7 @@ TEST_F(CardStoreTest, CardChangedAtAnotherWorkstationIsRefusedWhole) {
         << r.text().toStdString();
   }
   EXPECT_EQ(everything(), before);
-  other.tr.rollback();
+  other.rollback();
 
   // Read again, the card stores.
   loaded = store().load(id);

@@ -20,6 +20,7 @@
 #include "CardHistory.h"
 #include "CardNotes.h"
 #include "CardWidgets.h"
+#include "CardWindowTest.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Fb.h"
@@ -27,24 +28,14 @@
 #include "Modal.h"
 #include "NomForm.h"
 #include "Session.h"
-#include "CardWindowFixture.h"
 #include "TempRegister.h"
 #include "ViewKarton.h"
 #include "TextOps.h"
 #include "frmNotes.h"
 
-// Readable failure output for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-
-const QString kEgnA = egnOf(1985, 3, 10, 123);
-const QString kEgnB = egnOf(1987, 7, 1, 456);
-const QString kEgnC = egnOf(2015, 5, 5, 789);
-const QString kEgnD = egnOf(1960, 2, 2, 222);
 const QString kUser = QStringLiteral("Иван Петров");
-
 
 // The stamp of a user's note as the notes memo shows it (LF line breaks).
 QString stampOf(const QString &note) {
@@ -52,175 +43,20 @@ QString stampOf(const QString &note) {
          QStringLiteral("  Тип: Потребителско\n  Съобщение: '") + note + QStringLiteral("' }");
 }
 
-// ------------------------------------------------------------------ texts
-
-TEST(CardHistoryTexts, WatchedCardFields) {
-  const QStringList groups{QStringLiteral("Първа   група  "), QStringLiteral("Втора група")};
-  const QStringList states{QStringLiteral("Подадено"), QStringLiteral("Вписан")};
-  const zv::TDate d1 = zv::fromQDate(QDate(2020, 1, 2));
-  const zv::TDate d2 = zv::fromQDate(QDate(2021, 3, 4));
-  const zv::WatchedCardFields before{QStringLiteral("Д-1"), d1, 0, d1, 0};
-  struct Case {
-    const char *what;
-    zv::WatchedCardFields now;
-    QStringList texts;
-  };
-  const QString on = QStringLiteral(" на картон с номер : 17");
-  const Case cases[] = {
-      {"nothing changed", before, {}},
-      {"declaration number",
-       {QStringLiteral("Д-2"), d1, 0, d1, 0},
-       {QStringLiteral("Промяна на последно подадена декларация от Д-1 на Д-2") + on}},
-      {"declaration date",
-       {QStringLiteral("Д-1"), d2, 0, d1, 0},
-       {QStringLiteral("Промяна дата на последно подадена декларация от 02.01.2020 на 04.03.2021") + on}},
-      {"group, blanks of the list text reduced",
-       {QStringLiteral("Д-1"), d1, 1, d1, 0},
-       {QStringLiteral("Промяна на група от Първа група  на Втора група") + on}},
-      {"group to no position", {QStringLiteral("Д-1"), d1, -1, d1, 0}, {QStringLiteral("Промяна на група от Първа група  на ") + on}},
-      {"group date",
-       {QStringLiteral("Д-1"), d1, 0, d2, 0},
-       {QStringLiteral("Промяна дата на група от 02.01.2020 на 04.03.2021") + on}},
-      {"status", {QStringLiteral("Д-1"), d1, 0, d1, 1}, {QStringLiteral("Промяна на състояние от Подадено на Вписан") + on}},
-      {"all five, in order",
-       {QString(), d2, 1, d2, 1},
-       {QStringLiteral("Промяна на последно подадена декларация от Д-1 на ") + on,
-        QStringLiteral("Промяна дата на последно подадена декларация от 02.01.2020 на 04.03.2021") + on,
-        QStringLiteral("Промяна на група от Първа група  на Втора група") + on,
-        QStringLiteral("Промяна дата на група от 02.01.2020 на 04.03.2021") + on,
-        QStringLiteral("Промяна на състояние от Подадено на Вписан") + on}},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(zv::CardChangeTexts(before, c.now, groups, states, QStringLiteral("17")), c.texts) << c.what;
-}
-
-TEST(CardHistoryTexts, MemberChangeLines) {
-  const QStringList soc{QStringLiteral("Работещ"), QStringLiteral("Безработен")};
-  zv::MemberRow row;
-  row[zv::cellType] = QStringLiteral("Дете");
-  row[zv::cellName] = QStringLiteral("Петя");
-  row[zv::cellEgn] = kEgnC;
-  row[zv::cellSoc] = QStringLiteral("Безработен");
-  row[zv::cellNotes] = QStringLiteral("бел");
-  row[zv::cellInvProc] = QStringLiteral("50");
-  row[zv::cellInvDate] = QStringLiteral("31.01.2026");
-  row[zv::cellTelk] = QStringLiteral("77");
-  // The stored member equal to the row in every column.
-  const zv::StoredMember same{QStringLiteral("Петя"),     kEgnC, 3, 1, QStringLiteral("бел"), 50,
-                              QStringLiteral("31.1.2026"), QStringLiteral("77")};
-  EXPECT_EQ(zv::MemberChangeLines(same, row, soc), QStringList());
-
-  struct Case {
-    const char *what;
-    std::function<void(zv::StoredMember &)> stored;
-    std::function<void(zv::MemberRow &)> edit;
-    QStringList lines;
-  };
-  const auto none = [](auto &) {};
-  const Case cases[] = {
-      {"name", [](auto &m) { m.name = QStringLiteral("Мария"); }, none, {"Променено име от Мария на Петя"}},
-      {"EGN", [](auto &m) { m.egn = kEgnA; }, none, {QStringLiteral("Променено ЕГН от ") + kEgnA + " на " + kEgnC}},
-      {"type", [](auto &m) { m.type = 1; }, none, {"Променено тип от Съпруг на Дете"}},
-      {"social group", [](auto &m) { m.socGroup = 0; }, none, {"Променено Соц. група от Работещ на Безработен"}},
-      {"social group to none", none, [](auto &r) { r[zv::cellSoc].clear(); }, {"Променено Соц. група от Безработен на "}},
-      {"social group code beyond the list", [](auto &m) { m.socGroup = 7; }, none,
-       {"Променено Соц. група от  на Безработен"}},
-      {"notes", [](auto &m) { m.notes = QStringLiteral("стара"); }, none, {"Променено бележки от стара на бел"}},
-      {"percentage", [](auto &m) { m.invProc = 40; }, none, {"Променено процент на инвалидност от 40 на 50"}},
-      {"date", [](auto &m) { m.invDate = QStringLiteral("01.02.2025"); }, none,
-       {"Променено дата на ТЕЛК от 01.02.2025 на 31.01.2026"}},
-      {"decision", [](auto &m) { m.telk = QStringLiteral("12"); }, none, {"Променено решение на ТЕЛК от 12 на 77"}},
-      {"NULL stored values are not compared",
-       [](auto &m) { m = zv::StoredMember{}; }, none, {}},
-      {"disability cells emptied", none,
-       [](auto &r) {
-         r[zv::cellInvProc].clear();
-         r[zv::cellInvDate].clear();
-         r[zv::cellTelk].clear();
-       },
-       {"Променено процент на инвалидност от 50 на ", "Променено дата на ТЕЛК от 31.01.2026 на ",
-        "Променено решение на ТЕЛК от 77 на "}},
-      {"every column, in order",
-       [](auto &m) {
-         m = zv::StoredMember{QStringLiteral("А"), kEgnA, 0, 0, QStringLiteral("Б"), 1, QStringLiteral("1.1.2001"),
-                              QStringLiteral("2")};
-       },
-       none,
-       {"Променено име от А на Петя", QStringLiteral("Променено ЕГН от ") + kEgnA + " на " + kEgnC,
-        "Променено тип от Титуляр на Дете", "Променено Соц. група от Работещ на Безработен",
-        "Променено бележки от Б на бел", "Променено процент на инвалидност от 1 на 50",
-        "Променено дата на ТЕЛК от 01.01.2001 на 31.01.2026", "Променено решение на ТЕЛК от 2 на 77"}},
-  };
-  for (const Case &c : cases) {
-    zv::StoredMember m = same;
-    zv::MemberRow r = row;
-    c.stored(m);
-    c.edit(r);
-    EXPECT_EQ(zv::MemberChangeLines(m, r, soc), c.lines) << c.what;
-  }
-
-  for (const QString &bad : {QStringLiteral("скоро"), QStringLiteral("31.02.2026"), QString()}) {
-    zv::StoredMember m = same;
-    m.invDate = bad;
-    try {
-      zv::MemberChangeLines(m, row, soc);
-      ADD_FAILURE() << "no error for " << bad.toStdString();
-    } catch (const fb::Error &e) {
-      EXPECT_EQ(e.text(), QStringLiteral("'%1' is not a valid date").arg(bad));
-    }
-  }
-}
-
-TEST(CardHistoryTexts, EntryTexts) {
-  EXPECT_EQ(zv::MemberChangeText({QStringLiteral("Променено име от А на Б"), QStringLiteral("Променено тип от Дете на Друг")},
-                                 QStringLiteral("8")),
-            QStringLiteral("Променено име от А на Б\r\nПроменено тип от Дете на Друг\r\nКартон номер :8\r\n"));
-  EXPECT_EQ(zv::MemberRemovedText(2, QStringLiteral("Мария"), QStringLiteral("8")),
-            QStringLiteral("Изтриване на Съпруга с име Мария с картон номер :8"));
-  EXPECT_EQ(zv::MemberAddedText(QStringLiteral("Мария")), QStringLiteral("Добавяне на член със име Мария"));
-  EXPECT_EQ(zv::CardCreatedText(QStringLiteral("8")), QStringLiteral("Създаване на картон с регистрационен номер 8"));
-}
-
 // ------------------------------------------------------------------ window
 
-class HistoryWindowTest : public CardWindowFixture {
+class HistoryWindowTest : public CardWindowTest {
  protected:
   void exec(const QString &sql, const std::vector<QVariant> &params = {}) {
     fb::execute(dm->Database, dm->Transaction, sql, params);
     dm->Transaction.commit();
   }
-  // The history as "TYPE_T|T_ID|T_TEXT", in the order written.
-  QStringList history() { return committed(QStringLiteral("select TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID")); }
-
-  struct Member {
-    QString name;
-    int type;
-    QString egn;
-  };
-  // A stored card, written straight into the register and committed; its
-  // group is position 1 of the list. Returns CARD_ID.
+  // A stored card with a group date.
   int storeCard(int regNum, const QList<Member> &members) {
-    fb::execute(dm->Database, dm->Transaction,
-                QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, ADRESS_DATE, GROUP1, GROUP2, GRUPA, "
-                               "GRUPA_DATE, ADD_USER, STATUS, INCOME, HARD_LIFE) values (?, '01.02.2015', 'ул. Стара', "
-                               "'01.02.2010', 2, 0, 1, '01.03.2015', 'Default', 1, 0, 0)"),
-                {regNum});
-    const int cardId = own(QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = %1").arg(regNum)).value(0).toInt();
-    for (const Member &m : members)
-      fb::execute(dm->Database, dm->Transaction,
-                  QStringLiteral("insert into RGS_PERSON (CARD_ID, NAME, EGN, PERSON_TYPE, SOCGRUPA) values (?, ?, ?, ?, 0)"),
-                  {cardId, m.name, m.egn, m.type});
-    dm->Transaction.commit();
-    listAll();
-    return cardId;
+    return CardWindowTest::storeCard(regNum, members, 0, 0, QStringLiteral("01.03.2015"));
   }
   QStringList personIds(int cardId) {
     return own(QStringLiteral("select PERSON_ID from RGS_PERSON where CARD_ID = %1 order by PERSON_ID").arg(cardId));
-  }
-  static QStringList texts() {
-    QStringList out;
-    for (const Dialogs::Shown &s : Dialogs::shown()) out << s.kind + QLatin1Char(':') + s.caption + QLatin1Char(':') + s.text;
-    return out;
   }
   static QString group(int n) { return zv::CollapseSpaces(zv::NomTextOf(QStringLiteral("GROUP1"), n)); }
 };
@@ -228,7 +64,7 @@ class HistoryWindowTest : public CardWindowFixture {
 const QString kUpdated = QStringLiteral("message::Данните са актуализирани успешно!");
 
 TEST_F(HistoryWindowTest, GroupChangeWritesOneEntryAndSavingAgainNone) {
-  const int id = storeCard(5, {{QStringLiteral("Анна"), 0, kEgnA}});
+  const int id = storeCard(5, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   openStored(5, true);
   w->cbGroup->setCurrentIndex(2);
   w->ebAdress->setText(QStringLiteral("ул. Нова"));  // not watched
@@ -249,7 +85,7 @@ TEST_F(HistoryWindowTest, GroupChangeWritesOneEntryAndSavingAgainNone) {
 }
 
 TEST_F(HistoryWindowTest, GroupNeverChosenLeavesSingleBlanks) {
-  const int id = storeCard(6, {{QStringLiteral("Анна"), 0, kEgnA}});
+  const int id = storeCard(6, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   exec(QStringLiteral("update RGS_CARD set GRUPA = -1 where CARD_ID = %1").arg(id));
   openStored(6, true);
   ASSERT_EQ(w->cbGroup->currentIndex(), -1);
@@ -262,36 +98,37 @@ TEST_F(HistoryWindowTest, GroupNeverChosenLeavesSingleBlanks) {
 }
 
 TEST_F(HistoryWindowTest, EgnChangeWritesTwoLinesUnderTheMember) {
-  const int id = storeCard(7, {{QStringLiteral("Анна"), 0, kEgnA}, {QStringLiteral("Борис"), 1, kEgnB}});
+  const int id = storeCard(7, {{QStringLiteral("Анна"), 0, kHolderEgn}, {QStringLiteral("Борис"), 1, kWifeEgn}});
   const QStringList ids = personIds(id);
   openStored(7, true);
   w->FamilyListSelectCell(2);
   ASSERT_EQ(w->FirstName->text(), QStringLiteral("Борис"));
-  w->PersonEGN->setText(kEgnD);
+  w->PersonEGN->setText(kAdultEgn);
   w->ModifyClick();
   w->OKClick();
   ASSERT_EQ(texts(), QStringList({kUpdated}));
-  EXPECT_EQ(history(), QStringList({QStringLiteral("RGS_PERSON|") + ids[1] + QStringLiteral("|Променено ЕГН от ") + kEgnB +
-                                    QStringLiteral(" на ") + kEgnD + QStringLiteral("\r\nКартон номер :7\r\n")}));
+  EXPECT_EQ(history(), QStringList({QStringLiteral("RGS_PERSON|") + ids[1] + QStringLiteral("|Променено ЕГН от ") +
+                                    kWifeEgn + QStringLiteral(" на ") + kAdultEgn +
+                                    QStringLiteral("\r\nКартон номер :7\r\n")}));
 }
 
 TEST_F(HistoryWindowTest, DisabilityDataAgainstNullAndEmptiedCells) {
-  const int id = storeCard(8, {{QStringLiteral("Анна"), 0, kEgnA}, {QStringLiteral("Борис"), 1, kEgnB},
-                               {QStringLiteral("Вера"), 3, kEgnC}});
+  const int id = storeCard(8, {{QStringLiteral("Анна"), 0, kHolderEgn}, {QStringLiteral("Борис"), 1, kWifeEgn},
+                               {QStringLiteral("Вера"), 3, kChildEgn}});
   const QStringList ids = personIds(id);
   exec(QStringLiteral("update RGS_PERSON set INV_PROC = 70, INV_DATE = '31.01.2026', TELK_NUM = '77' "
                       "where PERSON_ID = ") + ids[2]);
   openStored(8, true);
   // Борис had no disability data: a new percentage is no change line.
   w->FamilyListSelectCell(2);
-  member(QStringLiteral("Борис"), zv::kHusband, kEgnB);
+  member(QStringLiteral("Борис"), zv::kHusband, kWifeEgn);
   w->cbSocGrupa->setCurrentIndex(0);
   w->proc_inv->setText(QStringLiteral("50"));
   w->re6_telk->setText(QStringLiteral("12"));
   w->ModifyClick();
   // Вера's cells are emptied by a decision that is not digits.
   w->FamilyListSelectCell(3);
-  member(QStringLiteral("Вера"), zv::kChild, kEgnC);
+  member(QStringLiteral("Вера"), zv::kChild, kChildEgn);
   w->cbSocGrupa->setCurrentIndex(0);
   w->proc_inv->setText(QStringLiteral("70"));
   w->re6_telk->setText(QStringLiteral("N/A"));
@@ -311,8 +148,8 @@ TEST_F(HistoryWindowTest, DisabilityDataAgainstNullAndEmptiedCells) {
 }
 
 TEST_F(HistoryWindowTest, RemovingTheSecondOfThreeMembers) {
-  const int id = storeCard(3, {{QStringLiteral("Анна"), 0, kEgnA}, {QStringLiteral("Борис"), 1, kEgnB},
-                               {QStringLiteral("Виктор"), 3, kEgnC}});
+  const int id = storeCard(3, {{QStringLiteral("Анна"), 0, kHolderEgn}, {QStringLiteral("Борис"), 1, kWifeEgn},
+                               {QStringLiteral("Виктор"), 3, kChildEgn}});
   const QStringList ids = personIds(id);
   openStored(3, true);
   w->cbStatus->setCurrentIndex(2);
@@ -325,7 +162,7 @@ TEST_F(HistoryWindowTest, RemovingTheSecondOfThreeMembers) {
                                         "картон с номер : 3")
                              .arg(id),
                          QStringLiteral("RGS_PERSON|") + ids[1] + QStringLiteral("|Променено име от Борис на Виктор\r\n") +
-                             QStringLiteral("Променено ЕГН от ") + kEgnB + QStringLiteral(" на ") + kEgnC +
+                             QStringLiteral("Променено ЕГН от ") + kWifeEgn + QStringLiteral(" на ") + kChildEgn +
                              QStringLiteral("\r\nПроменено тип от Съпруг на Дете\r\nКартон номер :3\r\n"),
                          QStringLiteral("RGS_PERSON|") + ids[2] +
                              QStringLiteral("|Изтриване на Дете с име Виктор с картон номер :3")}));
@@ -333,9 +170,9 @@ TEST_F(HistoryWindowTest, RemovingTheSecondOfThreeMembers) {
 
 TEST_F(HistoryWindowTest, AdditionsAndTheNewCardEntry) {
   // A stored card gains a member: the entry carries the card's identifier.
-  const int id = storeCard(9, {{QStringLiteral("Анна"), 0, kEgnA}});
+  const int id = storeCard(9, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   openStored(9, true);
-  member(QStringLiteral("Мария   Иванова"), zv::kWife, kEgnB);
+  member(QStringLiteral("Мария   Иванова"), zv::kWife, kWifeEgn);
   w->AddClick();
   w->OKClick();
   ASSERT_EQ(texts(), QStringList({kUpdated}));
@@ -347,9 +184,9 @@ TEST_F(HistoryWindowTest, AdditionsAndTheNewCardEntry) {
   Dialogs::clearShown();
   w->OpenCard(0, true, false);
   w->ebRegNum->setText(QStringLiteral("40"));
-  member(QStringLiteral("Иван"), zv::kHolder, kEgnC);
+  member(QStringLiteral("Иван"), zv::kHolder, kChildEgn);
   w->AddClick();
-  member(QStringLiteral("Дора"), zv::kOther, kEgnD);
+  member(QStringLiteral("Дора"), zv::kOther, kAdultEgn);
   w->AddClick();
   w->ebAdress->setText(QStringLiteral("ул. Роза 5"));
   w->cbGroup->setCurrentIndex(1);
@@ -363,7 +200,7 @@ TEST_F(HistoryWindowTest, AdditionsAndTheNewCardEntry) {
 }
 
 TEST_F(HistoryWindowTest, UnreadableStoredDateRollsTheSaveBackAndKeepsTheWindow) {
-  const int id = storeCard(4, {{QStringLiteral("Анна"), 0, kEgnA}});
+  const int id = storeCard(4, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   exec(QStringLiteral("update RGS_PERSON set INV_PROC = 30, INV_DATE = 'скоро', TELK_NUM = '5' where CARD_ID = %1").arg(id));
   openStored(4, true);
   w->cbGroup->setCurrentIndex(3);
@@ -410,7 +247,7 @@ TEST_F(HistoryWindowTest, UnreadableStoredDateRollsTheSaveBackAndKeepsTheWindow)
 // ------------------------------------------------------------------ notes
 
 TEST_F(HistoryWindowTest, NotesAreStampedNewestFirstAndStored) {
-  const int id = storeCard(2, {{QStringLiteral("Анна"), 0, kEgnA}});
+  const int id = storeCard(2, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   exec(QStringLiteral("update RGS_CARD set NOTES = ? where CARD_ID = ?"), {QStringLiteral("стара\r\nбележка"), id});
   openStored(2, true);
   EXPECT_FALSE(w->GroupBoxNoteBut->isHidden());
@@ -441,7 +278,7 @@ TEST_F(HistoryWindowTest, NotesAreStampedNewestFirstAndStored) {
 }
 
 TEST_F(HistoryWindowTest, NotesOfAReadOnlyCardAreNotStored) {
-  storeCard(2, {{QStringLiteral("Анна"), 0, kEgnA}});
+  storeCard(2, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   openStored(2, false);
   w->note_txt->setText(QStringLiteral("бележка"));
   w->add_noteClick();
@@ -451,38 +288,8 @@ TEST_F(HistoryWindowTest, NotesOfAReadOnlyCardAreNotStored) {
   EXPECT_EQ(committed(QStringLiteral("select NOTES from RGS_CARD")), QStringList({QString()}));
 }
 
-TEST(CardNotesText, StoredBytesSurviveUnlessChanged) {
-  const QString nbsp(QChar(0x00A0));
-  const QString stored = QStringLiteral("стара") + nbsp + QStringLiteral("бележка\rред две\r\nред три\nкрай");
-  const QString shown = QStringLiteral("стара") + nbsp + QStringLiteral("бележка\nред две\nред три\nкрай");
-  ASSERT_EQ(zv::NotesForMemo(stored), shown);
-  const QString other = QStringLiteral("друга станция\r\n") + stored;
-  struct Case {
-    const char *what;
-    QString memo;
-    QString storedNow;
-    std::optional<QString> written;
-  };
-  const Case cases[] = {
-      {"untouched", shown, stored, std::nullopt},
-      {"untouched, changed elsewhere", shown, other, std::nullopt},
-      {"emptied", QString(), stored, std::nullopt},
-      {"note on top", QStringLiteral("нова\n") + shown, stored, QStringLiteral("нова\r\n") + stored},
-      {"note on top, changed elsewhere", QStringLiteral("нова\n") + shown, other,
-       QStringLiteral("нова\r\n") + other},
-      {"a word changed inside",
-       QString(shown).replace(QStringLiteral("две"), QStringLiteral("2\n2")), stored,
-       QString(stored).replace(QStringLiteral("две"), QStringLiteral("2\r\n2"))},
-      {"all replaced", QStringLiteral("ново\nвсичко"), stored, QStringLiteral("ново\r\nвсичко")},
-  };
-  for (const Case &c : cases) EXPECT_EQ(zv::NotesToStore(stored, c.memo, c.storedNow), c.written) << c.what;
-  // A first note over none, with notes stored elsewhere meanwhile.
-  EXPECT_EQ(zv::NotesToStore(QString(), QStringLiteral("нова"), QStringLiteral("друга")),
-            QStringLiteral("нова\r\nдруга"));
-}
-
 TEST_F(HistoryWindowTest, NotesKeepTheirBytesThroughSaves) {
-  const int id = storeCard(2, {{QStringLiteral("Анна"), 0, kEgnA}});
+  const int id = storeCard(2, {{QStringLiteral("Анна"), 0, kHolderEgn}});
   const QString old = QStringLiteral("стара") + QChar(0x00A0) + QStringLiteral("бележка\rвтори ред\r\nтрети");
   exec(QStringLiteral("update RGS_CARD set NOTES = ? where CARD_ID = ?"), {old, id});
   const QString notesSql = QStringLiteral("select NOTES from RGS_CARD");
@@ -520,7 +327,7 @@ TEST_F(HistoryWindowTest, NotesKeepTheirBytesThroughSaves) {
 }
 
 TEST_F(HistoryWindowTest, NotesWindowFromADoubleClick) {
-  storeCard(2, {{QStringLiteral("Анна"), 0, kEgnA}});
+  storeCard(2, {{QStringLiteral("Анна"), 0, kHolderEgn}});
 
   // A new card has no notes window.
   w->OpenCard(0, true, false);

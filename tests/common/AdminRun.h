@@ -8,23 +8,38 @@
 #include <QStringList>
 
 struct AdminRun {
-  int code = -1;
+  int code = -1;  // -1 when it crashed
   QString out, err;
 };
 
-// Runs zv-admin with args, `input` on its standard input and the variables
-// of `env` added to the environment.
-inline AdminRun admin(const QStringList &args, const QByteArray &input = QByteArray(),
-                      const QProcessEnvironment &env = QProcessEnvironment()) {
+// What zv-admin finds in its environment besides the test's own: variables
+// added (or replaced) and variables taken away.
+struct AdminEnv {
+  QProcessEnvironment add;
+  QStringList remove;
+};
+
+// Runs zv-admin with args and `input` on its standard input, in the test's
+// environment changed as `env` says.
+inline AdminRun admin(const QStringList &args, const QByteArray &input = QByteArray(), const AdminEnv &env = {}) {
   QProcess p;
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert(env);
+  e.insert(env.add);
+  for (const QString &name : env.remove) e.remove(name);
   p.setProcessEnvironment(e);
   p.start(QStringLiteral(ZV_ADMIN), args);
   p.write(input);
   p.closeWriteChannel();
   EXPECT_TRUE(p.waitForFinished(300000)) << args.join(QLatin1Char(' ')).toStdString();
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+// zv-admin with the population register file at `population`.
+inline AdminRun adminWithPopulation(const QStringList &args, const QString &population) {
+  AdminEnv env;
+  env.add.insert(QStringLiteral("ZV_PERSONINFO_DATA"), population);
+  return admin(args, QByteArray(), env);
 }
 
 // The line of standard error that starts with `prefix` (progress lines,

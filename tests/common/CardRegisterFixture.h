@@ -5,20 +5,12 @@
 
 #include <memory>
 
+#include "Committed.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "PinnedDay.h"
 #include "Session.h"
 #include "TempRegister.h"
-#include "egn.h"
-
-// "Now" in every card test: 15 June 2024, 10:00.
-inline const QDate kToday(2024, 6, 15);
-inline void pinNow() { zv::setNow(QDateTime(kToday, QTime(10, 0))); }
-
-// A personal number born on the given day, with its check digit.
-inline QString egnOf(int year, int month, int day, int serial) {
-  return zv::MakeEgn(QDate(year, month, day), serial);
-}
 
 class CardRegisterFixture : public ::testing::Test {
  protected:
@@ -62,15 +54,14 @@ class CardRegisterFixture : public ::testing::Test {
     return rowsOf(q);
   }
   QStringList committed(const QString &sql) {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::Query q(db, tr);
+    Elsewhere other(reg.path);
+    zv::Query q(other.db, other.tr);
     q.SQL = QStringList{sql};
-    QStringList out = rowsOf(q);
-    tr.commit();
-    return out;
+    return rowsOf(q);
+  }
+  // The history as "TYPE_T|T_ID|T_TEXT", committed, in the order written.
+  QStringList history() {
+    return committed(QStringLiteral("select TYPE_T, T_ID, T_TEXT from INF_LOG order by LOG_ID"));
   }
   // Everything a save may touch, as this workstation sees it.
   QStringList everything() {

@@ -10,21 +10,23 @@
 #include <QStringEncoder>
 
 #include "AddCard.h"
+#include "AdminRun.h"
 #include "Readers.h"
 #include "TempRegister.h"
 
 namespace {
 
-// zv-admin as the administrator runs it. In the sanitizer build its leak
-// check is left off: with some argument texts the leak checker's own thread
-// crashes while it walks the threads' dynamic TLS at exit (glibc 2.36, the
-// compiler's runtime), failing the run for nothing the program did. The
-// writers and the certificate are leak-checked in process by the other tests.
-readers::Run admin(const QStringList &args) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-  return readers::run(QStringLiteral(ZV_ADMIN), args, 120000, QByteArray(), env);
+// zv-admin with its leak check left off in the sanitizer build: with some
+// argument texts the leak checker's own thread crashes while it walks the
+// threads' dynamic TLS at exit (glibc 2.36, the compiler's runtime), failing
+// the run for nothing the program did. The writers and the certificate are
+// leak-checked in process by the other tests.
+AdminRun adminNoLeakCheck(const QStringList &args) {
+  AdminEnv env;
+  if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+    env.add.insert(QStringLiteral("ASAN_OPTIONS"),
+                   qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+  return admin(args, QByteArray(), env);
 }
 
 QByteArray cp1251(const QString &s) {
@@ -42,10 +44,10 @@ class AdminTest : public ::testing::Test {
             {QStringLiteral("Дете")});
   }
   QString out(const QString &name) const { return dir.filePath(name); }
-  readers::Run exportList(const QString &type, const QString &file, const QStringList &more = {}) {
-    return admin(QStringList{QStringLiteral("export"), QStringLiteral("--database"), reg.path, QStringLiteral("--type"),
-                             type, QStringLiteral("--out"), file} +
-                 more);
+  AdminRun exportList(const QString &type, const QString &file, const QStringList &more = {}) {
+    return adminNoLeakCheck(QStringList{QStringLiteral("export"), QStringLiteral("--database"), reg.path,
+                                        QStringLiteral("--type"), type, QStringLiteral("--out"), file} +
+                            more);
   }
 };
 
@@ -54,8 +56,8 @@ class AdminTest : public ::testing::Test {
 
 TEST_F(AdminTest, TextExportHasTheGridsColumnsAndTexts) {
   const QString file = out(QStringLiteral("list.txt"));
-  const readers::Run r = exportList(QStringLiteral("txt"), file);
-  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  const AdminRun r = exportList(QStringLiteral("txt"), file);
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.isEmpty());
   const QString header = QStringLiteral(
       "Рег.номер|Рег.дата|Име|ЕГН|Адрес|Адр.Рег.Дата|Статус|Група|от дата|Подгрупа|Деца до 18г|"
@@ -80,10 +82,10 @@ TEST_F(AdminTest, TextExportHasTheGridsColumnsAndTexts) {
   EXPECT_EQ(readers::fileBytes(file), cp1251(expected));
 
   // chosen captions in the order given, the number column included; no delimiter
-  const readers::Run c = exportList(QStringLiteral("txt"), file,
+  const AdminRun c = exportList(QStringLiteral("txt"), file,
                                     {QStringLiteral("--columns"), QStringLiteral("Рег.номер,  №,ЕГН"),
                                      QStringLiteral("--delimiter"), QString()});
-  ASSERT_EQ(c.status, 0) << c.err.toStdString();
+  ASSERT_EQ(c.code, 0) << c.err.toStdString();
   EXPECT_EQ(readers::fileBytes(file), cp1251(QStringLiteral("Рег.номер  №ЕГН\r\n710101010007\r\n1220101010007\r\n")));
 }
 
@@ -103,11 +105,11 @@ TEST_F(AdminTest, SearchCriteriaNarrowTheList) {
       {{QStringLiteral("--regdate"), QStringLiteral("01.01.2010"), QStringLiteral("31.12.2010")}, QString()},
   };
   for (const Case &c : cases) {
-    const readers::Run r = exportList(QStringLiteral("txt"), file,
+    const AdminRun r = exportList(QStringLiteral("txt"), file,
                                       QStringList{QStringLiteral("--columns"), QStringLiteral("Рег.номер,Име"),
                                                   QStringLiteral("--delimiter"), QString()} +
                                           c.criteria);
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
     QStringDecoder dec("windows-1251");
     const QString text = dec.decode(readers::fileBytes(file));
     QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -118,11 +120,11 @@ TEST_F(AdminTest, SearchCriteriaNarrowTheList) {
   }
   EXPECT_EQ(exportList(QStringLiteral("txt"), file, {QStringLiteral("--regdate"), QStringLiteral("вчера"),
                                                      QStringLiteral("днес")})
-                .status,
+                .code,
             2);
   EXPECT_EQ(exportList(QStringLiteral("txt"), file, {QStringLiteral("--regnum"), QStringLiteral("7"),
                                                      QStringLiteral("--name"), QStringLiteral("Мария")})
-                .status,
+                .code,
             2);
 }
 
@@ -130,7 +132,7 @@ TEST_F(AdminTest, BadArgumentsAndNoColumns) {
   const QString file = out(QStringLiteral("x.txt"));
   struct Case {
     QStringList args;
-    int status;
+    int code;
   };
   const QList<Case> cases = {
       {{QStringLiteral("--columns"), QStringLiteral("Име,Няма такава")}, 2},
@@ -140,18 +142,18 @@ TEST_F(AdminTest, BadArgumentsAndNoColumns) {
       {{QStringLiteral("--columns"), QString()}, 1},  // nothing ticked
   };
   for (const Case &c : cases) {
-    const readers::Run r = exportList(QStringLiteral("txt"), file, c.args);
-    EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+    const AdminRun r = exportList(QStringLiteral("txt"), file, c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(file));
   }
-  EXPECT_TRUE(QString::fromUtf8(exportList(QStringLiteral("xls"), file, {QStringLiteral("--columns"), QString()}).err)
-                  .contains(QStringLiteral("Няма избрани колони за извеждане !")));
-  EXPECT_EQ(exportList(QStringLiteral("pdf"), file).status, 2);
+  EXPECT_TRUE(exportList(QStringLiteral("xls"), file, {QStringLiteral("--columns"), QString()})
+                  .err.contains(QStringLiteral("Няма избрани колони за извеждане !")));
+  EXPECT_EQ(exportList(QStringLiteral("pdf"), file).code, 2);
 }
 
 TEST_F(AdminTest, WorkbookTitleAndLayout) {
   const QString file = out(QStringLiteral("list.xls"));
-  ASSERT_EQ(exportList(QStringLiteral("xls"), file, {QStringLiteral("--font-size"), QStringLiteral("9")}).status, 0);
+  ASSERT_EQ(exportList(QStringLiteral("xls"), file, {QStringLiteral("--font-size"), QStringLiteral("9")}).code, 0);
   QJsonArray rows = readers::readXls(file).value("sheets").toArray()[0].toObject().value("rows").toArray();
   ASSERT_EQ(rows.size(), 1 + 1 + 1 + 2);
   EXPECT_EQ(rows[0].toArray()[0].toString(),
@@ -167,7 +169,7 @@ TEST_F(AdminTest, WorkbookTitleAndLayout) {
     ASSERT_EQ(exportList(QStringLiteral("xls"), file,
                          {QStringLiteral("--title"), c.title, QStringLiteral("--footer"), QStringLiteral("Край"),
                           QStringLiteral("--columns"), QStringLiteral("Име")})
-                  .status,
+                  .code,
               0);
     rows = readers::readXls(file).value("sheets").toArray()[0].toObject().value("rows").toArray();
     ASSERT_EQ(rows.size(), c.headerRow + 1 + 2 + 2);
@@ -180,12 +182,12 @@ TEST_F(AdminTest, WorkbookTitleAndLayout) {
 TEST_F(AdminTest, DocumentInTheOrientationChosen) {
   const QString wide = out(QStringLiteral("wide.doc"));
   const QString tall = out(QStringLiteral("tall.doc"));
-  ASSERT_EQ(exportList(QStringLiteral("doc"), wide, {QStringLiteral("--portrait"), QStringLiteral("--landscape")}).status,
+  ASSERT_EQ(exportList(QStringLiteral("doc"), wide, {QStringLiteral("--portrait"), QStringLiteral("--landscape")}).code,
             0);
   ASSERT_EQ(exportList(QStringLiteral("doc"), tall, {QStringLiteral("--portrait"), QStringLiteral("--title"),
                                                      QStringLiteral("Справка"), QStringLiteral("--columns"),
                                                      QStringLiteral("Рег.номер,Име,Адрес")})
-                .status,
+                .code,
             0);
   const QString pdfs = out(QStringLiteral("pdf"));
   QDir().mkpath(pdfs);
@@ -210,9 +212,9 @@ TEST_F(AdminTest, DocumentInTheOrientationChosen) {
 
 TEST_F(AdminTest, CertificateOfOneCard) {
   const QString pdf = out(QStringLiteral("c.pdf"));
-  readers::Run r = admin({QStringLiteral("certificate"), QStringLiteral("--database"), reg.path, QStringLiteral("--regnum"),
-                          QStringLiteral("7"), QStringLiteral("--pdf"), pdf});
-  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  AdminRun r = adminNoLeakCheck({QStringLiteral("certificate"), QStringLiteral("--database"), reg.path,
+                                 QStringLiteral("--regnum"), QStringLiteral("7"), QStringLiteral("--pdf"), pdf});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QString text = readers::pdfText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("ОБЩИНА ДОЛИНЕЦ")));
   EXPECT_TRUE(text.contains(QStringLiteral("Мария Стоянова")));
@@ -221,13 +223,13 @@ TEST_F(AdminTest, CertificateOfOneCard) {
   EXPECT_TRUE(text.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
 
   const QString none = out(QStringLiteral("none.pdf"));
-  r = admin({QStringLiteral("certificate"), QStringLiteral("--database"), reg.path, QStringLiteral("--regnum"),
-             QStringLiteral("99"), QStringLiteral("--pdf"), none});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("Не същетсвува запис с този регистрационен номер\n"));
+  r = adminNoLeakCheck({QStringLiteral("certificate"), QStringLiteral("--database"), reg.path,
+                        QStringLiteral("--regnum"), QStringLiteral("99"), QStringLiteral("--pdf"), none});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, QStringLiteral("Не същетсвува запис с този регистрационен номер\n"));
   EXPECT_FALSE(QFile::exists(none));
-  EXPECT_EQ(admin({QStringLiteral("certificate"), QStringLiteral("--database"), reg.path, QStringLiteral("--regnum"),
-                   QStringLiteral("седем"), QStringLiteral("--pdf"), none})
-                .status,
+  EXPECT_EQ(adminNoLeakCheck({QStringLiteral("certificate"), QStringLiteral("--database"), reg.path,
+                              QStringLiteral("--regnum"), QStringLiteral("седем"), QStringLiteral("--pdf"), none})
+                .code,
             2);
 }

@@ -16,8 +16,7 @@
 #include <functional>
 #include <ostream>
 
-#include "Fb.h"
-#include "Install.h"
+#include "Committed.h"
 #include "LogInfoRec.h"
 #include "LoginCall.h"
 #include "LoginThrottle.h"
@@ -115,13 +114,7 @@ class Login : public ::testing::Test {
     opt.adminName = kAdminName;
     opt.adminPassword = kAdminPassword;
     zv::createRegister(opt);
-    {
-      fb::Database db;
-      db.databaseName = dbPath;
-      db.connect();
-      fb::Transaction tr(db);
-      zv::putUser(db, tr, QStringLiteral("ivan"), kIvanName, QStringLiteral("USER3"), QStringLiteral("tajna"));
-    }
+    putCommittedUser(dbPath, QStringLiteral("ivan"), kIvanName, QStringLiteral("USER3"), QStringLiteral("tajna"));
     configPath = dir.filePath(QStringLiteral("qrnlogin.ini"));
     writeConfig(QStringLiteral("[Database]\nPath=%1\nUser=SYSDBA\nPassword=\n").arg(dbPath));
     qputenv("QRNLOGIN_CONFIG", QFile::encodeName(configPath));
@@ -155,39 +148,22 @@ class Login : public ::testing::Test {
     return callLogin();
   }
 
-  // Runs a statement on the register through a connection of its own.
-  QVariant sql(const QString &text) {
-    fb::Database db;
-    db.databaseName = dbPath;
-    db.connect();
-    fb::Transaction tr(db);
-    tr.start();
-    fb::Statement q(db, tr);
-    q.prepare(text);
-    q.execute();
-    const QVariant v = q.isSelect() && q.fetch() ? q.value(0) : QVariant();
-    q.closeCursor();
-    tr.commit();
-    return v;
-  }
   // The stored count of wrong passwords of a login name; -1 without a row.
   int failuresOf(const QString &login) {
-    const QVariant v = sql(QStringLiteral("select FAILURES from LOGIN_FAILURES where LOGIN = '%1'").arg(login));
-    return v.isValid() ? v.toInt() : -1;
+    const QStringList rows =
+        committedRows(dbPath, QStringLiteral("select FAILURES from LOGIN_FAILURES where LOGIN = ?"), {login});
+    return rows.isEmpty() ? -1 : rows[0].toInt();
   }
   // As if the wait after the last wrong password had passed.
-  void letTheWaitPass() { sql(QStringLiteral("update LOGIN_FAILURES set LAST_FAILED_AT = LAST_FAILED_AT - 1")); }
+  void letTheWaitPass() {
+    runCommitted(dbPath, {QStringLiteral("update LOGIN_FAILURES set LAST_FAILED_AT = LAST_FAILED_AT - 1")});
+  }
 
   QString storedHash(const QString &login) {
-    fb::Database db;
-    db.databaseName = dbPath;
-    db.connect();
-    fb::Transaction tr(db);
-    tr.start();
-    fb::Statement q(db, tr);
-    q.prepare(QStringLiteral("select PWHASH from USERS where LOGIN = ?"));
-    q.execute({login});
-    return q.fetch() ? q.value(0).toString() : QString();
+    return committedValues(dbPath, QStringLiteral("select PWHASH from USERS where LOGIN = ?"), {login})
+        .value(0)
+        .value(0)
+        .toString();
   }
 };
 
@@ -531,7 +507,7 @@ TEST_F(Login, WrongPasswordsSlowDownFurtherTries) {
 
 // A register made before the count existed gets its table at the first login.
 TEST_F(Login, CountTableIsCreatedWhenMissing) {
-  sql(QStringLiteral("drop table LOGIN_FAILURES"));
+  runCommitted(dbPath, {QStringLiteral("drop table LOGIN_FAILURES")});
   QString first;
   whenModal(QStringLiteral("QrnLoginDialog"), [&](QDialog *dlg) {
     first = tryLogin(dlg, QStringLiteral("ivan"), QStringLiteral("wrong"));
@@ -542,21 +518,13 @@ TEST_F(Login, CountTableIsCreatedWhenMissing) {
   EXPECT_EQ(first, kWrong);
   EXPECT_EQ(failuresOf(QStringLiteral("ivan")), -1);
   // Making it again when it is there changes nothing.
-  fb::Database db;
-  db.databaseName = dbPath;
-  db.connect();
-  EXPECT_NO_THROW(zv::EnsureLoginFailuresTable(db));
+  Elsewhere other(dbPath);
+  EXPECT_NO_THROW(zv::EnsureLoginFailuresTable(other.db));
 }
 
 TEST_F(Login, NewPasswordMustBeLongAndNotTheLoginName) {
-  {
-    fb::Database db;
-    db.databaseName = dbPath;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::putUser(db, tr, QStringLiteral("petrov.ivan"), QStringLiteral("Иван Петров"), QStringLiteral("USER2"),
-                QStringLiteral("stara-parola"));
-  }
+  putCommittedUser(dbPath, QStringLiteral("petrov.ivan"), QStringLiteral("Иван Петров"), QStringLiteral("USER2"),
+                   QStringLiteral("stara-parola"));
   ASSERT_TRUE(loginAs(QStringLiteral("petrov.ivan"), QStringLiteral("stara-parola")));
   const QString good = QStringLiteral("Дълга-парола-9");
   QStringList messages;

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "CardWindowFixture.h"
+#include "Committed.h"
 #include "Dialogs.h"
 #include "LBDNames.h"
 #include "LbdCompare.h"
@@ -251,17 +252,7 @@ class LbdNamesTest : public ::testing::Test {
     return out;
   }
   QStringList committedNames() const {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    zv::Query q(db, tr);
-    q.SQL = QStringList{QStringLiteral("select EGN, NAME from RGS_PERSON order by PERSON_ID")};
-    q.open();
-    QStringList out;
-    for (int r = 0; r < q.recordCount(); ++r) out << q.value(r, 0).toString() + '|' + q.value(r, 1).toString().trimmed();
-    tr.commit();
-    return out;
+    return committedRows(reg.path, QStringLiteral("select EGN, NAME from RGS_PERSON order by PERSON_ID"));
   }
 };
 
@@ -323,11 +314,8 @@ TEST_F(LbdNamesTest, MemberHeldElsewhereKeepsItsNameAndTheCardIsNamed) {
   pop.write({named(e, QStringLiteral("Петър"), QStringLiteral("Иванов"), QStringLiteral("Петров"))});
   member(QStringLiteral("Петър Петров"), e);
   dm->Transaction.commit();
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
-  fb::Transaction tr(other);
-  fb::execute(other, tr, QStringLiteral("update RGS_PERSON set PERSON_TYPE = 0 where EGN = ?"), {e});
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_PERSON set PERSON_TYPE = 0 where EGN = ?"), {e});
   zvtest::onModal<TLbdNamesForm>(
       [](TLbdNamesForm *w) {
         w->slNames->setCurrentCell(0, 0);
@@ -343,8 +331,7 @@ TEST_F(LbdNamesTest, MemberHeldElsewhereKeepsItsNameAndTheCardIsNamed) {
   EXPECT_EQ(Dialogs::shown().first().icon, Dialogs::Icon::Error);
   EXPECT_EQ(rows(), (QStringList{"1|" + e + "|Петър Петров|Петър Иванов Петров"}));
   EXPECT_FALSE(dm->Transaction.active());  // nothing of it pending
-  tr.commit();
-  other.disconnect();
+  other.commit();
   EXPECT_EQ(committedNames(), QStringList{e + QStringLiteral("|Петър Петров")});
 }
 

@@ -5,23 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <memory>
 
-#include "DataModule.h"
 #include "Dialogs.h"
-#include "Install.h"
 #include "Klas.h"
+#include "MainWindowFixture.h"
 #include "Modal.h"
-#include "LoginAs.h"
-#include "MainForm.h"
 #include "Print.h"
-#include "Session.h"
-#include "TempRegister.h"
 
 namespace rankingtest {
 
@@ -71,25 +63,15 @@ inline QString pdfPageSize(const QString &path) {
 // Runs of blanks as one blank: pdftotext lays out by position.
 inline QString squeezed(const QString &s) { return s.simplified(); }
 
-class RankingFixture : public ::testing::Test {
+class RankingFixture : public MainWindowFixture {
  protected:
-  TempRegister reg;
-  QTemporaryDir profile;
-  std::unique_ptr<TMainForm> form;
-  std::unique_ptr<TDataModule1> dm;
-
   void SetUp() override {
-    qputenv("USERPROFILE", QFile::encodeName(profile.path()));
+    MainWindowFixture::SetUp();
     zv::setNow(kNowDt);
-    zv::session() = zv::Session{};
     PrintForm() = TPrintForm{};
   }
   void TearDown() override {
-    form.reset();
-    if (dm && dm->Database.connected()) dm->disconnectCommitting();
-    dm.reset();
-    FreeLoginRecord();
-    zv::setNow(std::nullopt);
+    MainWindowFixture::TearDown();
     PrintForm() = TPrintForm{};
   }
 
@@ -101,25 +83,9 @@ class RankingFixture : public ::testing::Test {
 
   // A main window after the start of work of a user with this role.
   void startAs(const QString &role) {
-    {
-      fb::Database db;
-      db.databaseName = reg.path;
-      db.connect();
-      fb::Transaction tr(db);
-      zv::putUser(db, tr, QStringLiteral("clerk"), QStringLiteral("Мария Петрова"), role, QStringLiteral("pw"));
-      db.disconnect();
-    }
-    zvtest::FillLoginRecord({.dbPath = reg.path, .userName = QStringLiteral("Мария Петрова"),
-                             .loginName = QStringLiteral("clerk"), .role = role});
-    form = std::make_unique<TMainForm>();
-    dm = std::make_unique<TDataModule1>();
-    form->quitApplication = [] {};
-    form->FormShow();
+    addUser(QStringLiteral("clerk"), QStringLiteral("Мария Петрова"), role);
+    startWork(QStringLiteral("Мария Петрова"), QStringLiteral("clerk"), role);
     Dialogs::clearShown();
-  }
-
-  void exec(const QString &sql, const std::vector<QVariant> &p = {}) {
-    fb::execute(dm->Database, dm->Transaction, sql, p);
   }
 
   // A card with one holder; GROUP1 is the group code plus one, as the card
@@ -131,49 +97,27 @@ class RankingFixture : public ::testing::Test {
                         "STATUS, NOTES) values (?, ?, ?, ?, ?, ?, ?, 'Default', ?, ?)"),
          {regNum, regDate, QStringLiteral("ул. \"Шипка\" № %1").arg(regNum), grupa + 1, group2, grupa,
           grupaDate.isValid() ? grupaDate : QVariant(regDate), status, notes});
-    fb::Statement s(dm->Database, dm->Transaction);
-    s.prepare(QStringLiteral("select CARD_ID from RGS_CARD where REG_NUM = ?"));
-    s.execute({regNum});
-    EXPECT_TRUE(s.fetch());
-    const int id = s.value(0).toInt();
-    s.closeCursor();
+    const int id = cardIdOf(regNum);
+    EXPECT_NE(id, 0);
     addPerson(id, name.isEmpty() ? QStringLiteral("Титуляр %1").arg(regNum) : name, 0);
     return id;
   }
   void addPerson(int cardId, const QString &name, int type) {
-    exec(QStringLiteral("insert into RGS_PERSON (CARD_ID, NAME, EGN, PERSON_TYPE) values (?, ?, '7501010000', ?)"),
-         {cardId, name, type});
+    MainWindowFixture::addPerson(cardId, name, QStringLiteral("7501010000"), type);
   }
 
   // CLASSINFO and NOTES of a card as another workstation sees them.
   std::pair<QString, QString> committedPlace(int regNum) {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    fb::Statement s(db, tr);
-    s.prepare(QStringLiteral("select CLASSINFO, NOTES from RGS_CARD where REG_NUM = ?"));
-    s.execute({regNum});
-    std::pair<QString, QString> out;
-    if (s.fetch()) out = {s.value(0).toString(), s.value(1).toString()};
-    s.closeCursor();
-    tr.commit();
-    db.disconnect();
-    return out;
+    const QVariantList row =
+        committedValues(reg.path, QStringLiteral("select CLASSINFO, NOTES from RGS_CARD where REG_NUM = ?"), {regNum})
+            .value(0);
+    return {row.value(0).toString(), row.value(1).toString()};
   }
 
   // The ranking command confirmed with the criteria as they come.
   void rankNow() {
     zvtest::onModal<TKlasForm>([](TKlasForm *f) { f->bOK->click(); }, QStringLiteral("KlasForm"));
     form->tbStatusClick();
-  }
-
-  // REG_NUM of every listed row.
-  QList<int> listed() const {
-    QList<int> out;
-    for (int r = 0; r < dm->MainQuery.recordCount(); ++r)
-      out << dm->MainQuery.value(r, QStringLiteral("REG_NUM")).toInt();
-    return out;
   }
 };
 

@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <algorithm>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <map>
 #include <set>
 
+#include "AdminRun.h"
 #include "DataModule.h"
 #include "Points.h"
 #include "Status.h"
@@ -336,12 +336,9 @@ struct DemoRow {
 };
 
 std::vector<DemoRow> runDemo(const QString &path, int cards, int seed) {
-  QProcess p;
-  p.start(QStringLiteral(ZV_ADMIN), {QStringLiteral("demo"), QStringLiteral("--database"), path,
-                                     QStringLiteral("--cards"), QString::number(cards), QStringLiteral("--seed"),
-                                     QString::number(seed)});
-  EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const AdminRun demo = admin({QStringLiteral("demo"), QStringLiteral("--database"), path, QStringLiteral("--cards"),
+                               QString::number(cards), QStringLiteral("--seed"), QString::number(seed)});
+  EXPECT_EQ(demo.code, 0) << demo.err.toStdString();
   TDataModule1 dm;
   dm.connectTo(path, QStringLiteral("SYSDBA"), QString());
   zv::Query q(dm.Database, dm.Transaction);

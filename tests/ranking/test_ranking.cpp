@@ -186,24 +186,7 @@ class RankingCommandTest : public RankingFixture {
     form->Refresh();  // commits
   }
   int committedPointsSum() {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    fb::Statement s(db, tr);
-    s.prepare(QStringLiteral("select sum(POINTS) from RGS_CARD"));
-    s.execute();
-    s.fetch();
-    const int sum = s.value(0).toInt();
-    s.closeCursor();
-    tr.commit();
-    db.disconnect();
-    return sum;
-  }
-  QStringList tabTexts() {
-    QStringList out;
-    for (int i = 0; i < form->tabs()->count(); ++i) out << form->tabs()->tabText(i);
-    return out;
+    return committedRows(reg.path, QStringLiteral("select sum(POINTS) from RGS_CARD")).value(0).toInt();
   }
   QString spravkaCaption() { return form->findChild<QAction *>(QStringLiteral("tbSpravka"))->text(); }
   void confirmCriteria(const std::function<void(TKlasForm *)> &before = {}) {
@@ -229,9 +212,9 @@ TEST_F(RankingCommandTest, ListsTheTakingPartInOrderOnOneTab) {
     EXPECT_EQ(spravkaCaption(), QStringLiteral("Отпечатване"));
     EXPECT_EQ(form->listModes().rankingOrder(), kBuiltInOrder);
     EXPECT_EQ(dm->MainQuery.SQL.value(1), zv::kRankingFilter);
-    EXPECT_EQ(dm->MainQuery.SQL.value(2), kBuiltInOrder);
-    // Group 1 by points, then group 2, then the card with two holders twice.
-    EXPECT_EQ(listed(), (QList<int>{2, 1, 3, 6, 6}));
+    // In the built-in order: group 1 by points, then group 2, then the card
+    // with two holders twice.
+    EXPECT_EQ(listedNumbers(), (QList<int>{2, 1, 3, 6, 6}));
     for (int r = 0; r < 5; ++r)
       EXPECT_EQ(form->grid()->model()->index(r, 0).data().toString(), QString::number(r + 1));
   }
@@ -253,14 +236,14 @@ TEST_F(RankingCommandTest, MovedCriteriaGiveTheOrder) {
   form->tbStatusClick();
   EXPECT_EQ(form->listModes().rankingOrder(), QStringLiteral("order by GRUPA,REGDATE,POINTS DESC,KIDS DESC,ONLY_PARENT,"
                                                "N_INVALIDS DESC,YOUNG_FAMILY,HARD_LIFE,KIDS_AGE DESC"));
-  EXPECT_EQ(listed(), (QList<int>{2, 1, 3, 6, 6}));  // the older registration first either way
+  EXPECT_EQ(listedNumbers(), (QList<int>{2, 1, 3, 6, 6}));  // the older registration first either way
 }
 
 TEST_F(RankingCommandTest, CancelOrMissingRightsChangeNothing) {
   startAs(QStringLiteral("USER2"));
   fill();
   form->listModes().setRankingOrder(QStringLiteral("order by REG_NUM"));
-  const QList<int> before = listed();
+  const QList<int> before = listedNumbers();
   for (const int level : {4, 6, 2}) {
     form->AccessLevel = level;
     Dialogs::clearShown();
@@ -277,7 +260,7 @@ TEST_F(RankingCommandTest, CancelOrMissingRightsChangeNothing) {
     }
     EXPECT_EQ(form->listModes().rankingOrder(), QStringLiteral("order by REG_NUM")) << level;
     EXPECT_EQ(tabTexts(), (QStringList{"Всички", "Търсене"}));
-    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(listedNumbers(), before);
     EXPECT_EQ(committedPointsSum(), 6 * 99);
   }
 }
@@ -353,23 +336,6 @@ TEST_F(PlacesTest, EmptyRankingCommitsAndWritesNothing) {
   EXPECT_EQ(committedPlace(1), std::make_pair(QString(), QStringLiteral("чакаща промяна")));
 }
 
-// Another workstation: its own connection to the register, with work it has
-// not committed yet.
-struct OtherStation {
-  fb::Database db;
-  fb::Transaction tr{db};
-  explicit OtherStation(const QString &path) {
-    db.databaseName = path;
-    db.connect();
-    tr.start();
-  }
-  ~OtherStation() {
-    if (tr.active()) tr.rollback();
-    db.disconnect();
-  }
-  void exec(const QString &sql) { fb::execute(db, tr, sql); }
-};
-
 TEST_F(PlacesTest, CardHeldElsewhereStopsTheRunAndNothingOfItStays) {
   for (int reg : {10, 20, 30}) addCard(reg, 1, 1, yearsAgo(3));
   addCard(50, 0, 1, yearsAgo(3));
@@ -377,8 +343,8 @@ TEST_F(PlacesTest, CardHeldElsewhereStopsTheRunAndNothingOfItStays) {
   rank();
   // Pending before the run: the command that wrote it keeps it.
   exec(QStringLiteral("update RGS_CARD set NOTES = 'преди класирането' where REG_NUM = 50"));
-  OtherStation other(reg.path);
-  other.exec(QStringLiteral("update RGS_CARD set NOTES = 'от другото място' where REG_NUM = 20"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'от другото място' where REG_NUM = 20"));
 
   zv::RecordingProgress progress;
   try {
@@ -399,7 +365,7 @@ TEST_F(PlacesTest, CardHeldElsewhereStopsTheRunAndNothingOfItStays) {
   EXPECT_EQ(committedPlace(50).second, QStringLiteral("преди класирането"));
 
   // Once the other workstation has committed, every card gets one line.
-  other.tr.commit();
+  other.commit();
   rank();
   EXPECT_EQ(zv::WriteRankingPlaces(progress), 3);
   const QString line2 = QStringLiteral("2-о място от %1 - Група 2 от %2, Подгрупа: Няма").arg(day, zv::dateText(yearsAgo(3)));
@@ -410,8 +376,8 @@ TEST_F(PlacesTest, CardHeldElsewhereStopsTheRunAndNothingOfItStays) {
 TEST_F(PlacesTest, PointsRefreshStoppedByAHeldCardRefreshesNone) {
   for (int reg : {10, 20, 30}) addCard(reg, 1, 1, yearsAgo(3));
   dm->Transaction.commit();
-  OtherStation other(reg.path);
-  other.exec(QStringLiteral("update RGS_CARD set NOTES = 'от другото място' where REG_NUM = 20"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'от другото място' where REG_NUM = 20"));
   zv::RecordingProgress progress;
   try {
     zv::RefreshAllPoints(progress);
@@ -422,7 +388,7 @@ TEST_F(PlacesTest, PointsRefreshStoppedByAHeldCardRefreshesNone) {
         << e.text().toStdString();
   }
   dm->Transaction.commit();
-  other.tr.commit();
+  other.commit();
   zv::Query q(dm->Database, dm->Transaction);
   q.SQL = QStringList{QStringLiteral("select count(*) from RGS_CARD where POINTS is not null")};
   q.open();

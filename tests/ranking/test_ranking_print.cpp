@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTableView>
 
+#include "AdminRun.h"
 #include "IniFile.h"
 #include "Modal.h"
 #include "Points.h"
@@ -281,11 +282,8 @@ TEST_F(PrintTest, PrintedThenYesRecordsThePlacesThePrintoutShows) {
 
 TEST_F(PrintTest, CardHeldElsewhereRecordsNothingAndTheListStays) {
   dm->Transaction.commit();
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
-  fb::Transaction tr(other);
-  fb::execute(other, tr, QStringLiteral("update RGS_CARD set NOTES = 'отворен другаде' where REG_NUM = 7"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'отворен другаде' where REG_NUM = 7"));
   Dialogs::queueAnswer(true);
   listCommand([](TRankingPreview *p) { p->aPrint->trigger(); });
   ASSERT_EQ(Dialogs::shown().size(), 2);
@@ -300,8 +298,6 @@ TEST_F(PrintTest, CardHeldElsewhereRecordsNothingAndTheListStays) {
   EXPECT_FALSE(form->grid()->model()->index(0, 1).data().toString().isEmpty());
   form->Refresh();
   EXPECT_FALSE(anyPlaceWritten());
-  tr.rollback();
-  other.disconnect();
 }
 
 TEST_F(PrintTest, PrintedThenNoOrSavedAsPdfThenNoChangesNothing) {
@@ -406,18 +402,15 @@ class AdminRankingTest : public RankingFixture {
     RankingFixture::SetUp();
     zv::setNow(std::nullopt);  // as the other process sees it
   }
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // zv-admin with this test's settings folder; its exit code.
   int run(const QStringList &args, QString *out, QString *err = nullptr) {
-    QProcess p;
-    env.insert(QStringLiteral("USERPROFILE"), profile.path());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the command sets it when it paints
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZV_ADMIN), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
-    const QString e = QString::fromUtf8(p.readAllStandardError());
-    if (err) *err = e;
-    return p.exitCode();
+    AdminEnv env;
+    env.add.insert(QStringLiteral("USERPROFILE"), profile.path());
+    env.remove << QStringLiteral("QT_QPA_PLATFORM");  // the command sets it when it paints
+    const AdminRun r = admin(args, QByteArray(), env);
+    if (out) *out = r.out;
+    if (err) *err = r.err;
+    return r.code;
   }
 };
 
@@ -466,18 +459,13 @@ TEST_F(AdminRankingTest, PrintsTheRankingAndRecordsThePlaces) {
   // While a recording is under way elsewhere, a second one is refused and
   // writes nothing.
   {
-    fb::Database other;
-    other.databaseName = db;
-    other.connect();
-    fb::Transaction tr(other);
-    zv::TakeRegisterLock(other, tr, zv::kPlacesRecording, QStringLiteral("Друг служител"));
+    Elsewhere other(db);
+    zv::TakeRegisterLock(other.db, other.tr, zv::kPlacesRecording, QStringLiteral("Друг служител"));
     EXPECT_EQ(run({QStringLiteral("ranking"), QStringLiteral("--write-places"), QStringLiteral("--database"), db}, &out,
                   &err),
               1);
     EXPECT_TRUE(err.contains(zv::kPlacesBusyText)) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("Местата са записани")));
-    tr.rollback();
-    other.disconnect();
   }
   EXPECT_EQ(committedPlace(7).second.count(QStringLiteral("място от")), 1);
   EXPECT_EQ(committedPlace(8).second.count(QStringLiteral("място от")), 1);

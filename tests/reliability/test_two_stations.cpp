@@ -21,12 +21,11 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
 #include <memory>
 
 #include "CardStatus.h"
 #include "CardWindowFixture.h"
-#include "Install.h"
+#include "Committed.h"
 #include "Klas.h"
 #include "LoginAs.h"
 #include "MainForm.h"
@@ -36,10 +35,6 @@
 #include "Progress.h"
 #include "Ranking.h"
 #include "WriteUnit.h"
-
-namespace {
-
-}  // namespace
 
 // Readable failures: texts print as UTF-8.
 QT_BEGIN_NAMESPACE
@@ -51,16 +46,6 @@ namespace {
 const QString kHolderEgn = egnOf(1985, 3, 10, 123);
 const QString kChangedElsewhere = QStringLiteral("променен от друга работна станция");
 
-QString serverBase() { return qEnvironmentVariable("ZV_TEST_SERVER"); }
-QString dbUser() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
-QString dbPassword() { return qEnvironmentVariable("ISC_PASSWORD"); }
-// Names the register on the server with the test's credentials.
-void aimAt(fb::Database &db, const QString &path) {
-  db.databaseName = path;
-  db.userName = dbUser();
-  db.password = dbPassword();
-}
-
 // One workstation: its data module and its card window.
 struct Station {
   TDataModule1 dm;
@@ -69,24 +54,18 @@ struct Station {
 
 class TwoStations : public ::testing::Test {
  protected:
-  QString path;
+  ServerRegister reg{QStringLiteral("rel")};
+  const QString &path = reg.path;
   Station a, b;
 
   void SetUp() override {
-    if (serverBase().isEmpty()) GTEST_SKIP() << "no Firebird server: set ZV_TEST_SERVER=host:/folder (scripts/fbserver.sh)";
+    if (path.isEmpty()) GTEST_SKIP() << ServerRegister::kNoServer;
     pinNow();
     Dialogs::setScripted(true);
     Dialogs::clearShown();
     zv::session() = zv::Session{QStringLiteral("Иван Петров"), QStringLiteral("1"), QStringLiteral("ivan")};
-    path = serverBase() + QStringLiteral("/rel-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-    zv::InstallOptions o;
-    o.database = path;
-    o.dbUser = dbUser();
-    o.dbPassword = dbPassword();
-    o.adminPassword = QStringLiteral("x");
-    zv::createRegister(o);
     for (Station *s : {&a, &b}) {
-      s->dm.connectTo(path, dbUser(), dbPassword());
+      s->dm.connectTo(path, reg.user, reg.password);
       use(*s);
       s->w = std::make_unique<TViewKart>();
     }
@@ -105,38 +84,13 @@ class TwoStations : public ::testing::Test {
     DataModule1 = nullptr;
     zv::setNow(std::nullopt);
     Dialogs::setScripted(false);
-    if (!path.isEmpty()) {
-      fb::Database db;
-      aimAt(db, path);
-      try {
-        db.connect();
-        isc_drop_database(nullptr, db.handle());
-      } catch (...) {
-      }
-    }
   }
 
   // The windows act through the global data module: make it this station's.
   static void use(Station &s) { DataModule1 = &s.dm; }
+  // Committed rows, through a connection of its own.
+  QStringList committed(const QString &sql) { return committedRows(path, sql); }
 
-  // Committed rows, through a connection of its own, as "a|b|c".
-  QStringList committed(const QString &sql) {
-    fb::Database db;
-    aimAt(db, path);
-    db.connect();
-    fb::Transaction tr(db);
-    zv::Query q(db, tr);
-    q.SQL = QStringList{sql};
-    q.open();
-    QStringList out;
-    for (int r = 0; r < q.recordCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < q.fieldCount(); ++c) cells << zv::Field(QString(), q.value(r, c)).asString().trimmed();
-      out << cells.join(QLatin1Char('|'));
-    }
-    tr.commit();
-    return out;
-  }
   // Everything a save can write, committed.
   QStringList everything() {
     QStringList out;
@@ -278,7 +232,8 @@ TEST_F(TwoStations, StatusChangeRankingPlaceAndCardSaveOnOneCard) {
               QStringLiteral("update RGS_CARD set CLASSINFO = '12 място' where CARD_ID = ?"), {id});
   b.dm.Transaction.commit();
   const QStringList afterB = everything();
-  const QString notesAfterB = committed(QStringLiteral("select NOTES from RGS_CARD where CARD_ID = %1").arg(id)).value(0);
+  const QString notesAfterB =
+      committed(QStringLiteral("select coalesce(NOTES, '') from RGS_CARD where CARD_ID = %1").arg(id)).value(0);
   ASSERT_FALSE(notesAfterB.isEmpty());
 
   // Station a, which loaded the card before, would put the old status back.
@@ -377,11 +332,8 @@ class ServerOutage {
   bool ready() const {
     if (!portAnswers()) return false;
     if (probe_.isEmpty()) return true;
-    fb::Database db;
-    aimAt(db, probe_);
     try {
-      db.connect();
-      db.disconnect();
+      const Elsewhere probe(probe_);
       return true;
     } catch (const fb::Error &) {
       return false;
@@ -565,8 +517,8 @@ TEST_F(TwoStations, ServerLostUnderTheMainWindow) {
                            .userName = QStringLiteral("Администратор"),
                            .loginName = QStringLiteral("admin"),
                            .role = QStringLiteral("USER1"),
-                           .dbUser = dbUser(),
-                           .dbPassword = dbPassword()});
+                           .dbUser = reg.user,
+                           .dbPassword = reg.password});
   use(b);
   auto form = std::make_unique<TMainForm>();
   form->quitApplication = [] {};

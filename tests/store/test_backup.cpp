@@ -10,56 +10,23 @@
 #include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <csignal>
 
-#include "Dataset.h"
-#include "AdminRun.h"
-#include "Fb.h"
-#include "Install.h"
 #include "AdminRun.h"
 #include "Committed.h"
 #include "TempRegister.h"
 
 namespace {
 
-QString user() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
-
 // Every row of every table, each as one text, in key order.
 QStringList everything(const QString &path) {
-  fb::Database db;
-  db.databaseName = path;
-  db.userName = user();
-  db.password = qEnvironmentVariable("ISC_PASSWORD");
-  db.connect();
-  fb::Transaction tr(db);
+  Elsewhere db(path);
   QStringList rows;
-  for (const char *table : {"RGS_CARD", "RGS_PERSON", "NOM", "INF_LOG", "KLAS_NOM", "USERS"}) {
-    zv::Query q(db, tr);
-    q.SQL = QStringList{QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table))};
-    q.open();
-    for (int r = 0; r < q.recordCount(); ++r) {
-      QStringList cells{QLatin1String(table)};
-      for (int c = 0; c < q.fieldCount(); ++c) cells << q.value(r, c).toString();
-      rows << cells.join(QLatin1Char('|'));
-    }
-  }
-  tr.rollback();
-  db.disconnect();
+  for (const char *table : {"RGS_CARD", "RGS_PERSON", "NOM", "INF_LOG", "KLAS_NOM", "USERS"})
+    for (const QString &row : db.rows(QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table))))
+      rows << QLatin1String(table) + QLatin1Char('|') + row;
   return rows;
-}
-
-void dropRegister(const QString &path) {
-  fb::Database db;
-  db.databaseName = path;
-  db.userName = user();
-  db.password = qEnvironmentVariable("ISC_PASSWORD");
-  try {
-    db.connect();
-    isc_drop_database(nullptr, db.handle());
-  } catch (...) {
-  }
 }
 
 void roundTrip(const QString &source, const QString &target) {
@@ -101,20 +68,10 @@ TEST(Backup, EmbeddedRegisterRoundTrips) {
 }
 
 TEST(Backup, ServerRegisterRoundTrips) {
-  const QString base = qEnvironmentVariable("ZV_TEST_SERVER");
-  if (base.isEmpty()) GTEST_SKIP() << "no Firebird server: set ZV_TEST_SERVER=host:/folder (scripts/fbserver.sh)";
-  const QString id = QUuid::createUuid().toString(QUuid::Id128);
-  const QString source = base + QStringLiteral("/bk-") + id + QStringLiteral(".fdb");
-  const QString target = base + QStringLiteral("/rs-") + id + QStringLiteral(".fdb");
-  zv::InstallOptions o;
-  o.database = source;
-  o.dbUser = user();
-  o.dbPassword = qEnvironmentVariable("ISC_PASSWORD");
-  o.adminPassword = QStringLiteral("x");
-  zv::createRegister(o);
-  roundTrip(source, target);
-  dropRegister(source);
-  dropRegister(target);
+  const ServerRegister source(QStringLiteral("bk"));
+  if (source.path.isEmpty()) GTEST_SKIP() << ServerRegister::kNoServer;
+  const ServerRegister target(QStringLiteral("rs"), ServerRegister::NameOnly);
+  roundTrip(source.path, target.path);
 }
 
 qlonglong cardsIn(const QString &path) {
@@ -210,16 +167,13 @@ TEST(Backup, RestoreRefusesARegisterThatIsOpen) {
   runCommitted(reg.path, {QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, ADD_USER, "
                                          "STATUS) values (1, '01.02.2003', 'адрес', 1, 9, 'Default', 1)")});
   {
-    fb::Database clerk;  // a workstation with the register open
-    clerk.databaseName = reg.path;
-    clerk.connect();
+    const Elsewhere clerk(reg.path);  // a workstation with the register open
     const AdminRun r = admin({QStringLiteral("restore"), QStringLiteral("--from"), file, QStringLiteral("--database"),
                               reg.path, QStringLiteral("--replace")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, QStringLiteral("zv-admin restore: картотеката %1 е отворена (връзки: 1): затворете програмата на "
                                     "всички работни места и опитайте отново\n")
                          .arg(reg.path));
-    clerk.disconnect();
   }
   EXPECT_EQ(cardsIn(reg.path), 1);
   EXPECT_EQ(admin({QStringLiteral("restore"), QStringLiteral("--from"), file, QStringLiteral("--database"), reg.path,

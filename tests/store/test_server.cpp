@@ -4,29 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QUuid>
 
 #include "DataModule.h"
-#include "Install.h"
+#include "TempRegister.h"
 
 namespace {
 
 class TwoWorkstations : public ::testing::Test {
  protected:
-  QString path;
+  ServerRegister reg{QStringLiteral("ws")};
   TDataModule1 ws1, ws2;
   void SetUp() override {
-    const QString base = qEnvironmentVariable("ZV_TEST_SERVER");
-    if (base.isEmpty()) GTEST_SKIP() << "no Firebird server: set ZV_TEST_SERVER=host:/folder (scripts/fbserver.sh)";
-    path = base + QStringLiteral("/ws-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-    zv::InstallOptions o;
-    o.database = path;
-    o.dbUser = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    o.dbPassword = qEnvironmentVariable("ISC_PASSWORD");
-    o.adminPassword = QStringLiteral("x");
-    zv::createRegister(o);
-    ws1.connectTo(path, o.dbUser, o.dbPassword);
-    ws2.connectTo(path, o.dbUser, o.dbPassword);
+    if (reg.path.isEmpty()) GTEST_SKIP() << ServerRegister::kNoServer;
+    ws1.connectTo(reg.path, reg.user, reg.password);
+    ws2.connectTo(reg.path, reg.user, reg.password);
   }
   void TearDown() override {
     for (TDataModule1 *ws : {&ws1, &ws2})
@@ -34,17 +25,6 @@ class TwoWorkstations : public ::testing::Test {
         ws->Transaction.rollback();
         ws->Database.disconnect();
       }
-    if (!path.isEmpty()) {
-      fb::Database db;
-      db.databaseName = path;
-      db.userName = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-      db.password = qEnvironmentVariable("ISC_PASSWORD");
-      try {
-        db.connect();
-        isc_drop_database(nullptr, db.handle());
-      } catch (...) {
-      }
-    }
   }
   static void insertCard(TDataModule1 &ws, int regNum, const QString &address) {
     ws.Transaction.ensure();

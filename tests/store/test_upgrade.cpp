@@ -5,11 +5,10 @@
 // scripts/fbserver.sh).
 #include <gtest/gtest.h>
 
-#include <QUuid>
 #include <thread>
 
+#include "Committed.h"
 #include "DataModule.h"
-#include "Install.h"
 #include "Session.h"
 #include "TempRegister.h"
 #include "Upgrade.h"
@@ -20,10 +19,6 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 QT_END_NAMESPACE
 
 namespace {
-
-// The program's own tables, in the order the upgrade adds them.
-const QStringList kOwnTables = {QStringLiteral("REGISTER_STEPS"), QStringLiteral("LOGIN_FAILURES"),
-                                QStringLiteral("REGISTER_LOCKS")};
 
 TEST(LevaToEuro, HalfUpToTheCentOnTheTypedAmount) {
   const struct {
@@ -43,6 +38,7 @@ TEST(LevaToEuro, HalfUpToTheCentOnTheTypedAmount) {
 struct RegisterPlace {
   QString path, user = QStringLiteral("SYSDBA"), password;
   std::unique_ptr<TempRegister> local;
+  std::unique_ptr<ServerRegister> server;
 
   // False when the server is asked for and none is named.
   bool make(bool onServer) {
@@ -51,93 +47,19 @@ struct RegisterPlace {
       path = local->path;
       return true;
     }
-    const QString base = qEnvironmentVariable("ZV_TEST_SERVER");
-    if (base.isEmpty()) return false;
-    user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    password = qEnvironmentVariable("ISC_PASSWORD");
-    path = base + QStringLiteral("/euro-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-    zv::InstallOptions o;
-    o.database = path;
-    o.dbUser = user;
-    o.dbPassword = password;
-    o.adminPassword = QStringLiteral("x");
-    zv::createRegister(o);
-    return true;
+    server = std::make_unique<ServerRegister>(QStringLiteral("euro"));
+    path = server->path;
+    user = server->user;
+    password = server->password;
+    return !path.isEmpty();
   }
-  void drop() {
-    if (local || path.isEmpty()) return;
-    fb::Database db;
-    aim(db);
-    try {
-      db.connect();
-      isc_drop_database(nullptr, db.handle());
-    } catch (...) {
-    }
+  QStringList incomes() const {
+    return committedRows(path, QStringLiteral("select INCOME from RGS_CARD order by REG_NUM"));
   }
-  void aim(fb::Database &db) const {
-    db.databaseName = path;
-    db.userName = user;
-    db.password = password;
+  QStringList history() const {
+    return committedRows(path, QStringLiteral("select U_NAME, TYPE_T, T_ID, T_TEXT from INF_LOG"));
   }
-  // Statements run and committed on a connection of their own.
-  void run(const QStringList &sqls) const {
-    fb::Database db;
-    aim(db);
-    db.connect();
-    fb::Transaction tr(db);
-    for (const QString &sql : sqls) {
-      tr.ensure();
-      fb::execute(db, tr, sql);
-      tr.commit();
-    }
-    db.disconnect();
-  }
-  // Committed rows as "a|b|c", read as another workstation would.
-  QStringList rows(const QString &sql) const {
-    fb::Database db;
-    aim(db);
-    db.connect();
-    fb::Transaction tr(db);
-    fb::Statement q(db, tr);
-    tr.ensure();
-    q.prepare(sql);
-    q.execute();
-    QStringList out;
-    while (q.fetch()) {
-      QStringList cells;
-      for (int c = 0; c < q.columnCount(); ++c) {
-        const QVariant v = q.value(c);
-        cells << (!v.isValid() ? QStringLiteral("NULL")
-                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
-                                                    : v.toString().trimmed());
-      }
-      out << cells.join(QLatin1Char('|'));
-    }
-    q.closeCursor();
-    tr.commit();
-    db.disconnect();
-    return out;
-  }
-  QStringList incomes() const { return rows(QStringLiteral("select INCOME from RGS_CARD order by REG_NUM")); }
-  QStringList history() const { return rows(QStringLiteral("select U_NAME, TYPE_T, T_ID, T_TEXT from INF_LOG")); }
-  QStringList steps() const { return rows(QStringLiteral("select STEP, DONE_BY from REGISTER_STEPS")); }
-
-  // Turns the register into one of the previous version with cards of these
-  // incomes (in leva): without the mark of the conversion, or (noTable)
-  // without the program's own tables.
-  void makeOld(const QStringList &incomes, bool noTable = false) const {
-    QStringList sql;
-    if (noTable)
-      for (const QString &t : kOwnTables) sql << QStringLiteral("drop table ") + t;
-    else
-      sql << QStringLiteral("delete from REGISTER_STEPS");
-    for (int i = 0; i < incomes.size(); ++i)
-      sql << QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, ADD_USER, STATUS, INCOME) "
-                            "values (%1, '01.02.2003', 'адрес', 1, 9, 'Default', 1, %2)")
-                 .arg(i + 1)
-                 .arg(incomes[i]);
-    run(sql);
-  }
+  QStringList steps() const { return committedRows(path, QStringLiteral("select STEP, DONE_BY from REGISTER_STEPS")); }
 };
 
 const QStringList kLeva{QStringLiteral("1955.83"), QStringLiteral("100"), QStringLiteral("NULL")};
@@ -170,7 +92,7 @@ class EuroConversion : public ::testing::Test {
 };
 
 TEST_F(EuroConversion, OldRegisterConvertedOnceWithOneHistoryEntry) {
-  reg.makeOld(kLeva);
+  makeOldRegister(reg.path, kLeva);
   EXPECT_EQ(open(), 2);
   EXPECT_EQ(reg.incomes(), kEuro);
   EXPECT_EQ(reg.history(), QStringList{kEntry});
@@ -185,12 +107,12 @@ TEST_F(EuroConversion, PreviousVersionGetsTheTableOnceAndTheSharedTablesStay) {
   const QString columns = QStringLiteral(
       "select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
       "where RDB$SYSTEM_FLAG = 0 order by 1");
-  reg.makeOld(kLeva, true);
-  const QStringList before = reg.rows(columns);
+  makeOldRegister(reg.path, kLeva, OldRegister::WithoutOwnTables);
+  const QStringList before = committedRows(reg.path, columns);
   dm.connectTo(reg.path, reg.user, reg.password);
   EXPECT_EQ(zv::UpgradeRegister(dm.Database, dm.Transaction).createdTables, kOwnTables);
   EXPECT_TRUE(zv::UpgradeRegister(dm.Database, dm.Transaction).createdTables.isEmpty());
-  QStringList after = reg.rows(columns);
+  QStringList after = committedRows(reg.path, columns);
   after.removeIf([](const QString &c) { return kOwnTables.contains(c.section(QLatin1Char('.'), 0, 0)); });
   EXPECT_EQ(after, before);
   EXPECT_EQ(zv::ConvertIncomesToEuro(), 2);
@@ -198,29 +120,25 @@ TEST_F(EuroConversion, PreviousVersionGetsTheTableOnceAndTheSharedTablesStay) {
 }
 
 TEST_F(EuroConversion, NewRegisterIsInEuroAlready) {
-  reg.run({QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, ADD_USER, STATUS, INCOME) "
-                          "values (1, '01.02.2003', 'адрес', 1, 9, 'Default', 1, 100)")});
+  runCommitted(reg.path,
+               {QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, ADD_USER, STATUS, "
+                               "INCOME) values (1, '01.02.2003', 'адрес', 1, 9, 'Default', 1, 100)")});
   EXPECT_EQ(open(), 0);
   EXPECT_EQ(reg.incomes(), QStringList{QStringLiteral("100")});
   EXPECT_TRUE(reg.history().isEmpty());
 }
 
 TEST_F(EuroConversion, CardLockedElsewhereLeavesEverythingForTheNextOpening) {
-  reg.makeOld(kLeva);
-  fb::Database other;
-  reg.aim(other);
-  other.connect();
-  fb::Transaction otherTr(other);
-  otherTr.ensure();
-  fb::execute(other, otherTr, QStringLiteral("update RGS_CARD set NOTES = 'пише се' where REG_NUM = 2"));
+  makeOldRegister(reg.path, kLeva);
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'пише се' where REG_NUM = 2"));
   EXPECT_THROW(open(), fb::Error);
   EXPECT_FALSE(dm.Transaction.active());
-  EXPECT_EQ(reg.rows(QStringLiteral("select INCOME from RGS_CARD order by REG_NUM")),
+  EXPECT_EQ(reg.incomes(),
             (QStringList{QStringLiteral("1955.8299999999999"), QStringLiteral("100"), QStringLiteral("NULL")}));
   EXPECT_TRUE(reg.steps().isEmpty());
   EXPECT_TRUE(reg.history().isEmpty());
-  otherTr.commit();
-  other.disconnect();
+  other.commit();
   EXPECT_EQ(open(), 2);
   EXPECT_EQ(reg.incomes(), kEuro);
 }
@@ -231,7 +149,7 @@ class TwoWorkstations : public ::testing::TestWithParam<bool> {
   RegisterPlace reg;
   std::unique_ptr<TDataModule1> ws1, ws2;
   void SetUp() override {
-    if (!reg.make(GetParam())) GTEST_SKIP() << "no Firebird server: set ZV_TEST_SERVER=host:/folder (scripts/fbserver.sh)";
+    if (!reg.make(GetParam())) GTEST_SKIP() << ServerRegister::kNoServer;
     zv::session() = zv::Session{kUser, QStringLiteral("1"), QStringLiteral("ivan")};
     ws1 = std::make_unique<TDataModule1>();
     ws2 = std::make_unique<TDataModule1>();
@@ -245,7 +163,6 @@ class TwoWorkstations : public ::testing::TestWithParam<bool> {
     DataModule1 = nullptr;
     ws2.reset();
     ws1.reset();
-    reg.drop();
   }
   void connectBoth() {
     for (auto *ws : {ws1.get(), ws2.get()}) ws->connectTo(reg.path, reg.user, reg.password);
@@ -253,7 +170,7 @@ class TwoWorkstations : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(TwoWorkstations, ConvertingAtTheSameMomentConvertsOnce) {
-  reg.makeOld(kLeva);
+  makeOldRegister(reg.path, kLeva);
   connectBoth();
   int second = -1;
   QStringList seenBySecond;
@@ -276,7 +193,7 @@ TEST_P(TwoWorkstations, ConvertingAtTheSameMomentConvertsOnce) {
 }
 
 TEST_P(TwoWorkstations, AddingTheTableAtTheSameMomentFailsNeither) {
-  reg.makeOld({}, true);
+  makeOldRegister(reg.path, {}, OldRegister::WithoutOwnTables);
   connectBoth();
   // The first has created the table and not yet committed it.
   ws1->Transaction.ensure();

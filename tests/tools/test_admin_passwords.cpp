@@ -3,30 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include "Dataset.h"
 #include "AdminRun.h"
-#include "Fb.h"
+#include "Committed.h"
 #include "LoginConfig.h"
 #include "Passwords.h"
 
 namespace {
 
 QString storedHash(const QString &path, const QString &login) {
-  fb::Database db;
-  db.databaseName = path;
-  db.connect();
-  fb::Transaction tr(db);
-  zv::Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select PWHASH from USERS where LOGIN = '%1'").arg(login)};
-  q.open();
-  const QString h = q.isEmpty() ? QString() : q.value(0, 0).toString().trimmed();
-  q.close();
-  tr.rollback();
-  db.disconnect();
-  return h;
+  return committedRows(path, QStringLiteral("select PWHASH from USERS where LOGIN = ?"), {login}).value(0);
 }
 
 TEST(AdminPasswords, StdinPasswordIsStoredAndTheCommandLineOneWarns) {

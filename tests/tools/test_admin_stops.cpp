@@ -62,12 +62,8 @@ TEST(AdminStops, CardHeldElsewhereStopsTheWholeWriteWithOneBulgarianLine) {
             0);
   runCommitted(reg.path, {QStringLiteral("update RGS_CARD set POINTS = null")});
   // Another workstation changes card 1 and has not committed.
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
-  fb::Transaction held(other);
-  held.ensure();
-  fb::execute(other, held, QStringLiteral("update RGS_CARD set NOTES = 'променя се' where REG_NUM = 1"));
+  Elsewhere other(reg.path);
+  other.run(QStringLiteral("update RGS_CARD set NOTES = 'променя се' where REG_NUM = 1"));
 
   for (const QString &command : {QStringLiteral("refresh-points"), QStringLiteral("ranking")}) {
     SCOPED_TRACE(command.toStdString());
@@ -82,8 +78,7 @@ TEST(AdminStops, CardHeldElsewhereStopsTheWholeWriteWithOneBulgarianLine) {
     EXPECT_EQ(committedRows(reg.path, QStringLiteral("select count(*) from RGS_CARD where POINTS is not null")),
               QStringList{QStringLiteral("0")});
   }
-  held.rollback();
-  other.disconnect();
+  other.rollback();
   EXPECT_EQ(admin({QStringLiteral("refresh-points"), QStringLiteral("--database"), reg.path}).code, 0);
   EXPECT_EQ(committedRows(reg.path, QStringLiteral("select count(*) from RGS_CARD where POINTS is null")),
             QStringList{QStringLiteral("0")});

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "AdminRun.h"
-#include "Fb.h"
+#include "Committed.h"
 #include "TempRegister.h"
 
 namespace {
@@ -147,13 +147,10 @@ TEST(AdminCheck, SoundRegisterPassesAndOneCutShortDoesNot) {
   }
 
   // Validation needs the register to itself: open elsewhere, it is not checked.
-  fb::Database other;
-  other.databaseName = reg.path;
-  other.connect();
+  const Elsewhere other(reg.path);
   const AdminRun busy = check(reg.path);
   EXPECT_EQ(busy.code, 3) << busy.out.toStdString() << busy.err.toStdString();
   EXPECT_TRUE(busy.err.startsWith(QStringLiteral("Картотеката %1 не е проверена: ").arg(reg.path)));
-  other.disconnect();
 }
 
 // The statistics of an index made on an empty register stay those of the
@@ -165,19 +162,11 @@ TEST(AdminMaintain, RecomputesTheIndexStatisticsOfAGrownRegister) {
                 .code,
             0);
   const auto statistics = [&] {
-    fb::Database db;
-    db.databaseName = reg.path;
-    db.connect();
-    fb::Transaction tr(db);
-    tr.start();
-    fb::Statement q(db, tr);
-    q.prepare(QStringLiteral("select min(RDB$STATISTICS) from RDB$INDICES where RDB$RELATION_NAME = 'RGS_PERSON'"));
-    q.execute();
-    const double s = q.fetch() ? q.value(0).toDouble() : -1;
-    q.closeCursor();
-    tr.commit();
-    db.disconnect();
-    return s;
+    return committedValues(reg.path, QStringLiteral("select min(RDB$STATISTICS) from RDB$INDICES where "
+                                                    "RDB$RELATION_NAME = 'RGS_PERSON'"))
+        .value(0)
+        .value(0, -1)
+        .toDouble();
   };
   EXPECT_EQ(statistics(), 0.0) << "an index made on the empty table";
   const AdminRun r = admin({QStringLiteral("maintain"), QStringLiteral("--database"), reg.path});
