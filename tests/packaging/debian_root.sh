@@ -63,7 +63,8 @@ flock 9
 # crossing into a mount that is still there.
 unmount_all() {
   local root=$1
-  findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r m; do umount -l "$m" || true; done
+  # No mount below the root is the usual case, not a failure.
+  { findmnt -rn -o TARGET | grep -F "$root/" || true; } | sort -r | while read -r m; do umount -l "$m" || true; done
 }
 remove_root() {
   unmount_all "$1"
