@@ -348,7 +348,7 @@ TEST_F(TwoStations, ServerLostDuringACardSave) {
   a.w->ebAdress->setText(QStringLiteral("адрес при срив"));
   const QStringList before = everything();
   {
-    ServerOutage outage(path);
+    ServerOutage outage(path, ServerOutage::Hold::UntilEnd);  // down until the block ends, whatever the guard does
     ASSERT_TRUE(outage.killed()) << "could not stop the server (needs root)";
     QElapsedTimer t;
     t.start();
@@ -373,7 +373,7 @@ TEST_F(TwoStations, ServerLostUnderTheListAndTheStatusChange) {
   use(b);
   b.dm.List.show(zv::SearchList(QString(), QString()));
   {
-    ServerOutage outage(path);
+    ServerOutage outage(path, ServerOutage::Hold::UntilEnd);  // down until the block ends, whatever the guard does
     ASSERT_TRUE(outage.killed());
     try {
       b.dm.List.show(zv::SearchList(zv::kHoldersOnlyFilter, QString()));
@@ -402,7 +402,7 @@ TEST_F(TwoStations, ServerLostUnderTheRanking) {
   ASSERT_EQ(b.dm.MainQuery.recordCount(), 2);
   const QStringList before = everything();
   {
-    ServerOutage outage(path);
+    ServerOutage outage(path, ServerOutage::Hold::UntilEnd);  // down until the block ends, whatever the guard does
     ASSERT_TRUE(outage.killed());
     EXPECT_THROW(zv::WriteRankingPlaces(progress), fb::ConnectionLost);
     EXPECT_THROW(zv::RefreshAllPoints(progress), fb::ConnectionLost);
