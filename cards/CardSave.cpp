@@ -94,7 +94,7 @@ std::vector<TViewKart::TypedText> TViewKart::cardTexts() const {
 }
 
 void TViewKart::OKClick() {
-  guarded([this] { StoreChecked(); });
+  Dialogs::guarded([this] { StoreChecked(); });
 }
 
 bool TViewKart::StoreChecked() {
@@ -132,11 +132,8 @@ bool TViewKart::SaveCard() {
   } catch (const zv::CardRefused &refused) {
     Dialogs::message(refused.text(), kSaveError);
     return false;
-  } catch (const fb::Error &e) {
-    zv::ShowServerError(e.text());
-    return false;
   } catch (const std::exception &e) {
-    zv::ShowServerError(QString::fromLocal8Bit(e.what()));
+    Dialogs::showError(Dialogs::errorText(e));
     return false;
   }
 

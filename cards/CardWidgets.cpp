@@ -80,10 +80,6 @@ void fitToEntries(QComboBox *box) {
 
 TDate dayOf(const QDateEdit *box) { return fromQDate(box->date()); }
 
-void ShowServerError(const QString &text) {
-  Dialogs::message(text, QApplication::applicationName(), Dialogs::Icon::Error);
-}
-
 void setTextAtStart(QLineEdit *box, const QString &text) {
   box->setText(text);
   box->setCursorPosition(0);

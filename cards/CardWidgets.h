@@ -60,8 +60,6 @@ int widestEntry(const QComboBox *box);
 // The day a date box shows.
 TDate dayOf(const QDateEdit *box);
 
-// A failure the command does not handle itself, with its text.
-void ShowServerError(const QString &text);
 
 // Shows a text in a one-line box from its start: a long address shows the
 // street, not its end.

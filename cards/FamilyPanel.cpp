@@ -108,7 +108,7 @@ void TViewKart::buildFamilyPanel(QWidget *tab, QVBoxLayout *tabLayout) {
   for (const QString &t : zv::MemberTypeTexts()) PersonType->addItem(t);
   PersonEGN = edit("PersonEGN");
   bLBD = button("bLBD", QStringLiteral("Провека в ЛБД ..."));
-  connect(bLBD, &QPushButton::clicked, this, [this] { guarded([this] { bLBDClick(); }); });
+  connect(bLBD, &QPushButton::clicked, this, [this] { Dialogs::guarded([this] { bLBDClick(); }); });
   cbSocGrupa = make.list("cbSocGrupa");
   PersonNotes = edit("PersonNotes");
   proc_inv = edit("proc_inv");
@@ -318,7 +318,7 @@ void TViewKart::AddClick() {
     ModifyClick();
     return;
   }
-  guarded([this] {
+  Dialogs::guarded([this] {
     if (RefuseUnwritable(panelTexts(), kAddError)) return;
     const zv::MemberInput in{FirstName->text(), PersonType->currentText(), PersonEGN->text()};
     const int msg = zv::ValidateMember(in, Rows(), false, SelectedRow());
@@ -343,7 +343,7 @@ void TViewKart::ModifyClick() {
     AddClick();
     return;
   }
-  guarded([this] {
+  Dialogs::guarded([this] {
     if (RefuseUnwritable(panelTexts(), kAddError)) return;
     const int selected = SelectedRow();
     const zv::MemberInput in{FirstName->text(), PersonType->currentText(), PersonEGN->text()};

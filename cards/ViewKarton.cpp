@@ -317,16 +317,6 @@ void TViewKart::connectFieldEdits() {
   mNotes->viewport()->installEventFilter(this);
 }
 
-void TViewKart::guarded(const std::function<void()> &fn) {
-  try {
-    fn();
-  } catch (const fb::Error &e) {
-    zv::ShowServerError(e.text());
-  } catch (const std::exception &e) {
-    zv::ShowServerError(QString::fromLocal8Bit(e.what()));
-  }
-}
-
 bool TViewKart::RefuseUnwritable(const std::vector<TypedText> &texts, const QString &caption) {
   for (const TypedText &t : texts) {
     const std::optional<QString> refusal = zv::UnwritableFieldMessage(t.field, t.text);
@@ -369,12 +359,12 @@ void TViewKart::OpenCard(int mode, bool editable, bool modal) {
   if (modal)
     exec();  // the show step runs as the window appears
   else
-    guarded([this] { FormShow(); });
+    Dialogs::guarded([this] { FormShow(); });
 }
 
 void TViewKart::showEvent(QShowEvent *e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) guarded([this] { FormShow(); });
+  if (!e->spontaneous()) Dialogs::guarded([this] { FormShow(); });
 }
 
 void TViewKart::FormShow() {
@@ -534,7 +524,7 @@ void TViewKart::ebRegNumKeyDown() {
 }
 
 void TViewKart::LoadClick() {
-  guarded([this] {
+  Dialogs::guarded([this] {
     const int wanted = zv::WholeNumberOrThrow(ebRegNum->text());
     // Any card of the register, listed or not.
     const std::optional<int> found = zv::FindCardByNumber(wanted);
@@ -564,7 +554,7 @@ void TViewKart::SelectListedCard(int cardId) {
 }
 
 void TViewKart::DBNavigator1Click(int button) {
-  guarded([this, button] {
+  Dialogs::guarded([this, button] {
     if (!OfferToStore()) return;
     zv::Query &mq = DataModule1->MainQuery;
     const int n = mq.recordCount();
@@ -619,9 +609,9 @@ void TViewKart::done(int r) {
 
 bool TViewKart::FormClose() {
   bool leave = false;
-  guarded([this, &leave] { leave = OfferToStore(); });
+  Dialogs::guarded([this, &leave] { leave = OfferToStore(); });
   if (!leave) return false;  // the typing stays on screen to be put right
-  guarded([] {
+  Dialogs::guarded([] {
     TDataModule1 &dm = *DataModule1;
     dm.Cards.close();
     dm.Person.close();

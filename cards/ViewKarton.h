@@ -241,9 +241,6 @@ class TViewKart : public QDialog {
   // A new card starts each opening without the fields the previous card
   // left behind: entry number, checker, dates, children count.
   void ClearCarriedFields();
-  // Runs an action; a database error it does not catch is shown with the
-  // server's text.
-  void guarded(const std::function<void()> &fn);
   // Before the card on screen is replaced or the window closes: when
   // anything typed is unsaved, asks whether to store it and on Yes goes the
   // way of "Запис". False when the answer was Yes and the card did not pass
