@@ -213,9 +213,9 @@ void TMainForm::reopening(const std::function<void()> &fn) {
   }
 }
 
-void TMainForm::showList(const zv::ListSpec &spec, bool publishSql) {
+void TMainForm::showList(const zv::ListSpec &list, bool publishSql) {
   model_->reset();
-  reopening([&] { DataModule1->List.show(spec, publishSql ? toClipboard : std::function<void(const QString &)>()); });
+  reopening([&] { DataModule1->List.show(list, publishSql ? toClipboard : std::function<void(const QString &)>()); });
 }
 
 void TMainForm::setRankingShown(bool shown) {
@@ -225,7 +225,7 @@ void TMainForm::setRankingShown(bool shown) {
 bool TMainForm::TabSet1Change(int newTab) {
   bool allowed = true;
   Dialogs::guarded([&] {
-    const zv::TabChange change = modes_.changeTo(newTab, DataModule1->List.spec());
+    const zv::TabChange change = modes_.changeTo(newTab, DataModule1->List.inForce());
     if (change.list) {
       try {
         showList(*change.list, change.runsSearch);
@@ -380,7 +380,7 @@ void TMainForm::sbSearchClick() {
   });
 }
 
-void TMainForm::RunSearch() { showList(modes_.searchList(DataModule1->List.spec()), true); }
+void TMainForm::RunSearch() { showList(modes_.searchList(DataModule1->List.inForce()), true); }
 
 void TMainForm::mNomsClick() {
   Dialogs::guarded([&] {
@@ -418,7 +418,7 @@ void TMainForm::mInvalidClick() {
     TabSet1->setCurrentIndex(2);
     // A ranking tab just renamed stays current without a change of tab.
     setRankingShown(false);
-    showList(zv::InvalidEgnList(DataModule1->List.spec().order));
+    showList(zv::InvalidEgnList(DataModule1->List.inForce().order));
     panel0_->setText(zv::InvalidEgnCountText(DataModule1->MainQuery.recordCount()));
   });
 }

@@ -108,7 +108,7 @@ class TMainForm : public QMainWindow {
   // Shows a list through the data module's RegisterList; a failure that
   // leaves the query closed leaves the grid empty rather than showing rows
   // it no longer has.
-  void showList(const zv::ListSpec &spec, bool publishSql = false);
+  void showList(const zv::ListSpec &list, bool publishSql = false);
   // Runs fn, which reopens the register query, with the same care.
   void reopening(const std::function<void()> &fn);
   // The report button's caption: "Отпечатване" while the ranking is shown.

@@ -17,18 +17,18 @@ bool IsInvalidEgn(const QString &egn) {
 }
 
 ListSpec InvalidEgnList(const QString &order) {
-  ListSpec spec;
-  spec.mode = ListMode::InvalidEgn;
-  spec.order = order;
-  spec.keep = [](const Query &q, const Row &row) {
+  ListSpec list;
+  list.mode = ListMode::InvalidEgn;
+  list.order = order;
+  list.keep = [](const Query &q, const Row &row) {
     const int i = q.columnIndex(QStringLiteral("EGN"));
     if (i < 0 || static_cast<size_t>(i) >= row.size()) return false;
     const QVariant &v = row[static_cast<size_t>(i)];
     return IsInvalidEgn(v.isNull() ? QString() : v.toString());
   };
   // The filter reads the number alone: only the few rows it keeps are read whole.
-  spec.keepColumns = QStringList{QStringLiteral("EGN")};
-  return spec;
+  list.keepColumns = QStringList{QStringLiteral("EGN")};
+  return list;
 }
 
 QString InvalidEgnCountText(int count) { return QString::number(count) + QStringLiteral(" невалидни ЕГН-та"); }

@@ -3,7 +3,7 @@
 // (tab 1, its caption telling the search in force) and at most one third
 // tab, "Класиране" or "Невалидни ЕГН-та". The tab rules are transitions of
 // this state: each change of tab gives the list to show (a RegisterList
-// spec) and what becomes of the third tab. No widget here: the main window
+// list) and what becomes of the third tab. No widget here: the main window
 // shows the state and carries the changes out.
 #include <QString>
 #include <optional>

@@ -25,7 +25,7 @@ namespace {
 class ListRestore {
  public:
   ListRestore(QTableView *grid, TDataModule1 &dm, int regNum)
-      : grid_(grid), dm_(dm), regNum_(regNum), shown_(dm.List.spec()) {}
+      : grid_(grid), dm_(dm), regNum_(regNum), shown_(dm.List.inForce()) {}
   // After a command that ended normally: an error here is the clerk's to see.
   void now() {
     done_ = true;
@@ -87,7 +87,7 @@ void PrintCertificate(QTableView *grid) {
   // list, detached from the grid meanwhile, narrows to the holder rows.
   grid->setUpdatesEnabled(false);
   ListRestore restore(grid, dm, regNum);
-  dm.List.show(zv::CardHoldersList(regNum, dm.List.spec().order));
+  dm.List.show(zv::CardHoldersList(regNum, dm.List.inForce().order));
 
   // The clerk picks the printer; the certificates go straight to it.
   QPrinter &printer = SystemPrinter();

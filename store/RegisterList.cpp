@@ -18,29 +18,29 @@ ListSpec CardHoldersList(int regNum, const QString &order) {
 }
 
 RegisterList::RegisterList(Query &mainQuery) : q_(mainQuery) {
-  spec_ = StartOfWorkList();
+  inForce_ = StartOfWorkList();
   while (q_.SQL.size() < 3) q_.SQL << QString();
-  q_.SQL[1] = spec_.filter;
-  q_.SQL[2] = spec_.order;
+  q_.SQL[1] = inForce_.filter;
+  q_.SQL[2] = inForce_.order;
 }
 
-void RegisterList::apply(const ListSpec &spec) {
+void RegisterList::apply(const ListSpec &list) {
   q_.close();
   while (q_.SQL.size() < 3) q_.SQL << QString();
-  q_.SQL[1] = spec.filter;
-  q_.SQL[2] = spec.order;
-  q_.onFilterRecord = spec.keep;
-  q_.filterColumns = spec.keepColumns;
-  q_.setFiltered(static_cast<bool>(spec.keep));
+  q_.SQL[1] = list.filter;
+  q_.SQL[2] = list.order;
+  q_.onFilterRecord = list.keep;
+  q_.filterColumns = list.keepColumns;
+  q_.setFiltered(static_cast<bool>(list.keep));
 }
 
-void RegisterList::show(const ListSpec &spec, const std::function<void(const QString &)> &publishSql) {
-  apply(spec);
+void RegisterList::show(const ListSpec &list, const std::function<void(const QString &)> &publishSql) {
+  apply(list);
   if (publishSql) publishSql(q_.SQL.join(QLatin1Char('\n')));
   try {
     q_.open();
   } catch (const fb::Error &) {
-    apply(spec_);
+    apply(inForce_);
     try {
       q_.open();
     } catch (const fb::Error &) {
@@ -48,7 +48,7 @@ void RegisterList::show(const ListSpec &spec, const std::function<void(const QSt
     }
     throw;
   }
-  spec_ = spec;
+  inForce_ = list;
 }
 
 void RegisterList::reopen() {

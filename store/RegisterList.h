@@ -62,23 +62,23 @@ class RegisterList {
   RegisterList &operator=(const RegisterList &) = delete;
 
   // The list in force.
-  const ListSpec &spec() const { return spec_; }
+  const ListSpec &inForce() const { return inForce_; }
   Query &query() { return q_; }
   const Query &query() const { return q_; }
 
-  // Shows spec: its lines and record filter go into the query, which is
+  // Shows list: its lines and record filter go into the query, which is
   // reopened; publishSql, when given, receives the statement first. When the
   // server refuses it, the list in force before is reopened (a failure of
   // that too is passed over: the query then stays closed) and the server's
   // error is raised; the list in force stays the earlier one.
-  void show(const ListSpec &spec, const std::function<void(const QString &sql)> &publishSql = {});
+  void show(const ListSpec &list, const std::function<void(const QString &sql)> &publishSql = {});
   // Reopens the list in force as it is (a refresh).
   void reopen();
 
  private:
-  void apply(const ListSpec &spec);
+  void apply(const ListSpec &list);
   Query &q_;
-  ListSpec spec_;
+  ListSpec inForce_;
 };
 
 }  // namespace zv

@@ -181,7 +181,7 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   err.flush();
 
   t.restart();
-  dm.List.show(zv::InvalidEgnList(dm.List.spec().order));
+  dm.List.show(zv::InvalidEgnList(dm.List.inForce().order));
   line("invalid_egn", seconds(t), 3);
   err << "invalid rows " << dm.MainQuery.recordCount() << "\n";
   err.flush();

@@ -196,7 +196,7 @@ TEST_F(Browse, InvalidListShowsHoldersAndMembersOnTheirOwnRows) {
   addPerson(b, "Титуляр на 29.02.1900", "0002290001");
   addPerson(b, "Валиден член", egn(2010, 1, 1), 3);
   dm->List.show(zv::StartOfWorkList());
-  dm->List.show(zv::InvalidEgnList(dm->List.spec().order));
+  dm->List.show(zv::InvalidEgnList(dm->List.inForce().order));
   QStringList rows = listed();
   // in the order of the list it came from; rows of one card in no fixed order
   QList<int> numbers;
@@ -227,7 +227,7 @@ TEST_F(Browse, SearchesOnTheServer) {
   const auto search = [&](const std::function<void(zv::SearchCriteria &)> &set) {
     zv::SearchCriteria c;
     set(c);
-    dm->List.show(zv::SearchListFor(zv::BuildSearchFilter(c), dm->List.spec()),
+    dm->List.show(zv::SearchListFor(zv::BuildSearchFilter(c), dm->List.inForce()),
                   [&](const QString &sql) { published = sql; });
     QStringList rows = listed();
     rows.sort();
@@ -258,7 +258,7 @@ TEST_F(Browse, SearchesOnTheServer) {
             }),
             QStringList{"1 ЖАНА Д'АРК"});
   // The search switches a record filter off.
-  dm->List.show(zv::InvalidEgnList(dm->List.spec().order));
+  dm->List.show(zv::InvalidEgnList(dm->List.inForce().order));
   EXPECT_TRUE(dm->MainQuery.filtered());
   search([](zv::SearchCriteria &c) { c.regNumOn = true, c.regNum = "2"; });
   EXPECT_FALSE(dm->MainQuery.filtered());
