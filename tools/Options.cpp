@@ -64,7 +64,7 @@ QString envPassword() { return qEnvironmentVariable("ISC_PASSWORD"); }
 
 void refuseFolderAsRegister(const QString &path) {
   if (!fb::Database::isRemote(path) && QFileInfo(path).isDir())
-    throw std::runtime_error(
+    throw WholeLineError(
         QStringLiteral("%1 е папка, а не картотека: посочете файла на картотеката (.fdb)").arg(path).toStdString());
 }
 
@@ -72,7 +72,7 @@ void requireRegisterFile(const QString &path) {
   if (fb::Database::isRemote(path)) return;
   refuseFolderAsRegister(path);
   if (!QFileInfo::exists(path))
-    throw std::runtime_error(
+    throw WholeLineError(
         QStringLiteral("Няма картотека в %1: създайте я със zv-admin create").arg(path).toStdString());
 }
 

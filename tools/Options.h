@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
+#include <stdexcept>
 
 struct ParsedOptions {
   QMap<QString, QString> values;
@@ -39,6 +40,13 @@ QString envPassword();
 // Opens db at path with the credentials of ISC_USER and ISC_PASSWORD.
 namespace fb { class Database; }
 void connectWithEnv(fb::Database &db, const QString &path);
+
+// A refusal whose text is the whole line zv-admin prints, without the
+// command's name before it: the administrator's scripts read these lines as
+// they are written.
+struct WholeLineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Refuses a register path on this machine that names no file, before the
 // database engine answers with lines of its own: "Няма картотека в PATH:

@@ -14,6 +14,7 @@
 #include "Commands.h"
 #include "Fb.h"
 #include "Interrupt.h"
+#include "Options.h"
 
 namespace {
 // Every command's usage, for --help and for a command line that names none.
@@ -78,6 +79,11 @@ int main(int argc, char **argv) {
   EndCleanlyOnSignals(cmd);
   try {
     return command->run(args, out, err);
+  } catch (const WholeLineError &e) {
+    AwaitStopIfInterrupted();
+    out.flush();
+    err << QString::fromUtf8(e.what()) << "\n";
+    return 1;
   } catch (const fb::Error &e) {
     AwaitStopIfInterrupted();
     out.flush();

@@ -143,7 +143,7 @@ as_user clerk zv-admin backup --database "$DB" --out /home/clerk/zv.fbk >/dev/nu
 [ -s "$ROOT/home/clerk/zv.fbk" ] || fail "no backup file"
 CHECK=$(as_user clerk zv-admin check --database "$DB" 2>&1) || fail "zv-admin check: $CHECK"
 MISSING=$(as_user clerk zv-admin demo --database /home/clerk/none.fdb --cards 1 2>&1) && fail "demo on no register"
-[ "$MISSING" = "zv-admin demo: Няма картотека в /home/clerk/none.fdb: създайте я със zv-admin create" ] ||
+[ "$MISSING" = "Няма картотека в /home/clerk/none.fdb: създайте я със zv-admin create" ] ||
   fail "demo on no register: $MISSING"
 
 # The program from its launcher, as the desktop menu starts it, on a display

@@ -487,7 +487,8 @@ TEST_F(AdminRankingTest, BadArgumentsAndFailures) {
   EXPECT_EQ(run({QStringLiteral("ranking"), QStringLiteral("--database"), profile.filePath(QStringLiteral("none.fdb"))},
                 &out, &err),
             1);
-  EXPECT_TRUE(err.startsWith(QStringLiteral("zv-admin ranking: "))) << err.toStdString();
+  EXPECT_EQ(err, QStringLiteral("Няма картотека в %1: създайте я със zv-admin create\n")
+                     .arg(profile.filePath(QStringLiteral("none.fdb"))));
   EXPECT_EQ(run({QStringLiteral("ranking"), QStringLiteral("--database"), reg.path, QStringLiteral("--pdf"),
                  profile.filePath(QStringLiteral("no/folder/r.pdf"))},
                 &out, &err),

@@ -45,7 +45,8 @@ TEST(AdminEuro, BadArgumentsAndFailures) {
   const AdminRun missing = admin({QStringLiteral("euro"), QStringLiteral("--database"), dir.filePath(QStringLiteral("no.fdb"))});
   EXPECT_NE(missing.code, 0);
   EXPECT_TRUE(missing.out.isEmpty());
-  EXPECT_TRUE(missing.err.startsWith(QStringLiteral("zv-admin euro: "))) << missing.err.toStdString();
+  EXPECT_EQ(missing.err, QStringLiteral("Няма картотека в %1: създайте я със zv-admin create\n")
+                             .arg(dir.filePath(QStringLiteral("no.fdb"))));
 
   // A card held by another workstation: nothing converted, the error told.
   TempRegister reg;

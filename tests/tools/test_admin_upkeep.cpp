@@ -54,10 +54,8 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
   QTemporaryDir dir;
   const QString missing = dir.filePath(QStringLiteral("none.fdb"));
   const QString folder = dir.path();
-  const auto folderLine = [&](const QString &command) {
-    return QStringLiteral("zv-admin %1: %2 е папка, а не картотека: посочете файла на картотеката (.fdb)\n")
-        .arg(command, folder);
-  };
+  const QString folderLine =
+      QStringLiteral("%1 е папка, а не картотека: посочете файла на картотеката (.fdb)\n").arg(folder);
   const QStringList commands[] = {
       {QStringLiteral("demo"), QStringLiteral("--cards"), QStringLiteral("3")},
       {QStringLiteral("refresh-points")},
@@ -77,12 +75,11 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
     const QStringList rest = c.mid(1);
     const AdminRun m = admin(QStringList{c.first(), QStringLiteral("--database"), missing} + rest, "Pass-word-1\n");
     EXPECT_EQ(m.code, 1);
-    EXPECT_EQ(m.err, QStringLiteral("zv-admin %1: Няма картотека в %2: създайте я със zv-admin create\n")
-                         .arg(c.first(), missing));
+    EXPECT_EQ(m.err, QStringLiteral("Няма картотека в %1: създайте я със zv-admin create\n").arg(missing));
     EXPECT_FALSE(QFile::exists(missing));
     const AdminRun f = admin(QStringList{c.first(), QStringLiteral("--database"), folder} + rest, "Pass-word-1\n");
     EXPECT_EQ(f.code, 1);
-    EXPECT_EQ(f.err, folderLine(c.first()));
+    EXPECT_EQ(f.err, folderLine);
   }
   // Nor is a folder where a register is to be made.
   QFile backup(dir.filePath(QStringLiteral("b.fbk")));
@@ -95,7 +92,7 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
   for (const QStringList &c : making) {
     const AdminRun f = admin(QStringList{c.first(), QStringLiteral("--database"), folder} + c.mid(1), "Pass-word-1\n");
     EXPECT_EQ(f.code, 1) << c.first().toStdString();
-    EXPECT_EQ(f.err, folderLine(c.first()));
+    EXPECT_EQ(f.err, folderLine);
   }
 }
 
