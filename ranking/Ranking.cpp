@@ -7,6 +7,7 @@
 #include "DataModule.h"
 #include "Fb.h"
 #include "Nomen.h"
+#include "Published.h"
 #include "Session.h"
 #include "Upgrade.h"
 #include "WriteUnit.h"
@@ -111,6 +112,10 @@ QString RankingLine(int place, TDate today, int group1, TDate groupDate, const Q
   return line;
 }
 
+QString PlaceRecordedEntry(const QString &line, const QString &regNum) {
+  return QStringLiteral("Записване на място от класирането: ") + line + QStringLiteral(" на картон с номер : ") + regNum;
+}
+
 QString NotesWithLine(const QString &notes, const QString &line) {
   if (!notes.isEmpty() && notes.back().unicode() > 31) return notes + QChar(13) + line;
   return notes + line;
@@ -199,26 +204,38 @@ int WriteRankingPlaces(Progress &progress, const std::function<void(bool)> &grid
   // instead of at random over the whole table.
   std::sort(cards.begin(), cards.end(), [](const Card &a, const Card &b) { return a.cardId < b.cardId; });
 
+  const Session &s = session();
+  bool numeric = false;
+  const qlonglong uid = s.CurrentUserId.toLongLong(&numeric);
+  const QVariant userId = numeric ? uid : 0;
   int written = 0;
   try {
     RunAsOneUnit(dm.Transaction, kPlacesNotRecorded, [&](UnitCard &at) {
       // One recording at a time: a second one, here or at another
       // workstation, is refused before it writes anything.
       try {
-        TakeRegisterLock(dm.Database, dm.Transaction, kPlacesRecording, session().CurrentUserName);
+        TakeRegisterLock(dm.Database, dm.Transaction, kPlacesRecording, s.CurrentUserName);
       } catch (const fb::Error &e) {
         if (e.isConflict() && !dynamic_cast<const fb::ConnectionLost *>(&e)) throw UnitFailed(kPlacesBusyText, e);
         throw;
       }
+      // The ranking itself is kept with the places, in the same unit.
+      const QString order = dm.List.inForce().order;
+      KeepPublishedRanking(dm.Database, dm.Transaction, mq, order, CriteriaTextsOf(order, LoadCriteria(dm).entries),
+                           s.CurrentUserName);
       int done = 0;
       {
-        // Both statements are prepared once: the notes are read afresh for
+        // The statements are prepared once: the notes are read afresh for
         // each card (another workstation may have added to them since the
-        // list was opened), and the card is written by its registration
-        // number, which has a unique index.
-        fb::Statement read(dm.Database, dm.Transaction), write(dm.Database, dm.Transaction);
+        // list was opened), the card is written by its registration number,
+        // which has a unique index, and its history gets the line.
+        fb::Statement read(dm.Database, dm.Transaction), write(dm.Database, dm.Transaction),
+            log(dm.Database, dm.Transaction);
         read.prepare(QStringLiteral("select NOTES from RGS_CARD where REG_NUM = ?"));
         write.prepare(QStringLiteral("update RGS_CARD set CLASSINFO = ?, NOTES = ? where REG_NUM = ?"));
+        log.prepare(QStringLiteral("insert into inf_log(U_NAME,USER_ID,TYPE_T,T_ID,T_TEXT,C_DATE,S_DATE)"
+                                   "values(?,?,'RGS_CARD',?,?,?,current_timestamp)"));
+        std::vector<QVariant> logParams{s.CurrentUserName, userId, QVariant(), QVariant(), dateTimeText(now())};
         std::vector<QVariant> params(3);
         for (const Card &c : cards) {
           at.at(c.regNum);
@@ -235,6 +252,11 @@ int WriteRankingPlaces(Progress &progress, const std::function<void(bool)> &grid
           params[1] = notes;
           params[2] = c.regNum;
           write.execute(params);
+          for (const QString &line : c.lines) {
+            logParams[2] = c.cardId;
+            logParams[3] = CollapseSpaces(PlaceRecordedEntry(line, c.regNum.toString()));
+            log.execute(logParams);
+          }
           ++written;
         }
       }  // the statements are released before the commit ends their transaction

@@ -62,6 +62,9 @@ inline int PlaceOfRow(int row) { return row + 1; }
 // card without a group date gets the line without " от " and the date.
 QString RankingLine(int place, TDate today, int group1, TDate groupDate, const QString &subgroupText);
 
+// The history entry of a card whose place was recorded with this line.
+QString PlaceRecordedEntry(const QString &line, const QString &regNum);
+
 // The notes of a card with a ranking line appended: a carriage return goes
 // first when the notes end in a printable character.
 QString NotesWithLine(const QString &notes, const QString &line);
@@ -85,6 +88,8 @@ std::vector<RankingRow> RankingRows(const TDataModule1 &dm);
 // UnitFailed names the card that could not be written. Only one recording
 // runs at a time in a register: a second one, at this or another
 // workstation, is refused at once with kPlacesBusyText, writing nothing.
+// The ranking is kept as the next published ranking (Published.h) and each
+// card gets a history entry for its line, in the same unit.
 // gridUpdates, when given, is called with false before the rows are walked
 // and with true once the query is open again (also after an error). A row
 // whose card is no longer in the register is passed over, keeping its place.

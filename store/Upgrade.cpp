@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace {
 struct OwnTable {
   const char *name;
   const char *ddl;
+  // Indexes of the table by name, each added in a step of its own after it.
+  std::vector<std::pair<const char *, const char *>> indexes = {};
 };
 
 // The program's own tables, in the order they are added. A later version
@@ -41,6 +44,30 @@ const OwnTable kOwnTables[] = {
      "  TAKEN_AT date,"
      "  TAKEN_BY varchar(50),"
      "  constraint PK_REGISTER_LOCKS primary key (NAME))"},
+    // Each published ranking: when and by whom its places were recorded, the
+    // order line and the criteria's texts in that order (a line each).
+    {"PUBLISHED_RANKINGS",
+     "create table PUBLISHED_RANKINGS ("
+     "  RANKING_NO integer not null,"
+     "  DONE_AT    date,"
+     "  DONE_BY    varchar(50),"
+     "  ORDER_LINE varchar(4000),"
+     "  CRITERIA   varchar(8000),"
+     "  FAMILIES  integer,"
+     "  constraint PK_PUBLISHED_RANKINGS primary key (RANKING_NO))"},
+    // Its rows: the place, the card and, tab-separated in the order's
+    // sequence, the values of the order's criteria as they were.
+    {"PUBLISHED_PLACES",
+     "create table PUBLISHED_PLACES ("
+     "  RANKING_NO integer not null,"
+     "  PLACE      integer not null,"
+     "  CARD_ID    integer,"
+     "  REG_NUM    integer,"
+     "  NAME       varchar(100),"
+     "  GRUPA      smallint,"
+     "  VALS       varchar(2000),"
+     "  constraint PK_PUBLISHED_PLACES primary key (RANKING_NO, PLACE))",
+     {{"PUBLISHED_PLACES_CARD", "create index PUBLISHED_PLACES_CARD on PUBLISHED_PLACES (CARD_ID)"}}},
 };
 
 bool tableExists(fb::Database &db, fb::Transaction &tr, const QString &name) {
@@ -53,14 +80,26 @@ bool tableExists(fb::Database &db, fb::Transaction &tr, const QString &name) {
   return found;
 }
 
-// Adds one table unless present; true when this call added it.
-bool addTable(fb::Database &db, fb::Transaction &tr, const OwnTable &t) {
-  const QString name = QString::fromLatin1(t.name);
-  if (tableExists(db, tr, name)) return false;
-  tr.commit();  // a table is added in a transaction of its own
+bool indexExists(fb::Database &db, fb::Transaction &tr, const QString &name) {
+  tr.ensure();
+  fb::Statement q(db, tr);
+  q.prepare(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = ?"));
+  q.execute({name});
+  const bool found = q.fetch();
+  q.closeCursor();
+  return found;
+}
+
+// Runs one DDL statement in a transaction of its own unless present says the
+// object is there; true when this call added it. Another workstation adding
+// the same object at this moment is waited for.
+bool addObject(fb::Database &db, fb::Transaction &tr, const QString &ddl,
+               const std::function<bool()> &present) {
+  if (present()) return false;
+  tr.commit();
   try {
     tr.start();
-    fb::execute(db, tr, QString::fromLatin1(t.ddl));
+    fb::execute(db, tr, ddl);
     tr.commit();
     return true;
   } catch (const fb::ConnectionLost &) {
@@ -70,12 +109,25 @@ bool addTable(fb::Database &db, fb::Transaction &tr, const OwnTable &t) {
     // Another workstation adding the same table at this moment: its table
     // serves us once it is committed, which takes a moment at most.
     for (int tries = 0; tries < 30; ++tries) {
-      if (tableExists(db, tr, name)) return false;
+      if (present()) return false;
       tr.commit();
       QThread::msleep(100);
     }
     throw;
   }
+}
+
+// Adds one table and its indexes unless present; true when this call added
+// the table. An index missing beside a table that is there (a step stopped
+// between the two) is added too.
+bool addTable(fb::Database &db, fb::Transaction &tr, const OwnTable &t) {
+  const QString name = QString::fromLatin1(t.name);
+  const bool added = addObject(db, tr, QString::fromLatin1(t.ddl), [&] { return tableExists(db, tr, name); });
+  for (const auto &[index, ddl] : t.indexes) {
+    const QString indexName = QString::fromLatin1(index);
+    addObject(db, tr, QString::fromLatin1(ddl), [&] { return indexExists(db, tr, indexName); });
+  }
+  return added;
 }
 
 // 10 to the power n, for n from 0 to 38.

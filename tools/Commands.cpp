@@ -16,7 +16,9 @@ const std::vector<AdminCommand> &table() {
       {"egn", cmdEgn, QStringLiteral("egn NUMBER...")},
       {"demo", cmdDemo, QStringLiteral("demo --database PATH --cards N [--seed S]")},
       {"refresh-points", cmdRefreshPoints, QStringLiteral("refresh-points --database PATH")},
-      {"ranking", cmdRanking, QStringLiteral("ranking --database PATH [--write-places] [--pdf FILE]")},
+      {"ranking", cmdRanking, QStringLiteral("ranking --database PATH [--write-places [--user NAME]] [--pdf FILE]")},
+      {"rankings", cmdRankings, QStringLiteral("rankings --database PATH")},
+      {"ranking-diff", cmdRankingDiff, QStringLiteral("ranking-diff --database PATH --from A --to B")},
       {"export", cmdExport,
        QStringLiteral("export --database PATH --type txt|doc|xls --out FILE [--title TEXT] [--footer TEXT]\n"
                       "         [--delimiter D] [--columns CAPTIONS] [--portrait|--landscape] [--font-size N] "

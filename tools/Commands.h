@@ -22,6 +22,8 @@ int cmdExport(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdCertificate(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdEuro(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdCheck(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdRankings(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdRankingDiff(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdMaintain(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // The commands by name, each with its usage (what follows "usage: zv-admin ").

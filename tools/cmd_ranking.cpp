@@ -11,6 +11,7 @@
 #include "Points.h"
 #include "Ranking.h"
 #include "RankingReport.h"
+#include "Session.h"
 #include "TerminalProgress.h"
 
 namespace {
@@ -24,15 +25,20 @@ int usage(QTextStream &err, const QString &why) {
 int cmdRanking(const QStringList &args, QTextStream &out, QTextStream &err) {
   QStringList rest = args;
   const bool writePlaces = rest.removeAll(QStringLiteral("--write-places")) > 0;
-  const ParsedOptions o = parseOptions(rest, {QStringLiteral("database"), QStringLiteral("pdf")});
+  const ParsedOptions o =
+      parseOptions(rest, {QStringLiteral("database"), QStringLiteral("pdf"), QStringLiteral("user")});
   if (!o.error.isEmpty()) return usage(err, o.error);
   if (!o.positional.isEmpty()) return usage(err, QStringLiteral("unexpected argument %1").arg(o.positional.first()));
   if (!o.has(QStringLiteral("database"))) return usage(err, QString());
   const QString pdf = o.get(QStringLiteral("pdf"));
+  if (o.has(QStringLiteral("user")) && (!writePlaces || o.get(QStringLiteral("user")).trimmed().isEmpty()))
+    return usage(err, QStringLiteral("--user names who records the places: it goes with --write-places"));
   if (o.has(QStringLiteral("pdf")) && pdf.isEmpty()) return usage(err, QStringLiteral("--pdf needs a file name"));
 
   TDataModule1 dm;
   openRegister(dm, o.get(QStringLiteral("database")));
+  // The published ranking and the history name the user given, else zv-admin.
+  if (o.has(QStringLiteral("user"))) zv::session().CurrentUserName = o.get(QStringLiteral("user")).trimmed().left(50);
   const QString order = zv::RankingOrderOf(zv::LoadCriteria(dm).entries);
   TerminalProgress progress(err);
   zv::RefreshAllPoints(progress);  // commits

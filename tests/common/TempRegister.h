@@ -70,7 +70,8 @@ class ServerRegister {
 // The program's own tables, in the order the upgrade adds them; the other
 // tables are shared with the registers of the previous version.
 inline const QStringList kOwnTables = {QStringLiteral("REGISTER_STEPS"), QStringLiteral("LOGIN_FAILURES"),
-                                       QStringLiteral("REGISTER_LOCKS")};
+                                       QStringLiteral("REGISTER_LOCKS"), QStringLiteral("PUBLISHED_RANKINGS"),
+                                       QStringLiteral("PUBLISHED_PLACES")};
 
 // Turns a register into one the previous version left, with cards numbered
 // from 1 of these incomes in leva ("NULL" for none): without the mark of the

@@ -473,7 +473,7 @@ TEST_F(AdminRankingTest, PrintsTheRankingAndRecordsThePlaces) {
 
 TEST_F(AdminRankingTest, BadArgumentsAndFailures) {
   QString out, err;
-  const QString usage = QStringLiteral("usage: zv-admin ranking --database PATH [--write-places] [--pdf FILE]\n");
+  const QString usage = QStringLiteral("usage: zv-admin ranking --database PATH [--write-places [--user NAME]] [--pdf FILE]\n");
   for (const QStringList &args : {QStringList{QStringLiteral("ranking")},
                                   QStringList{QStringLiteral("ranking"), QStringLiteral("--database")},
                                   QStringList{QStringLiteral("ranking"), QStringLiteral("--database"), reg.path,

@@ -117,6 +117,14 @@ TEST_F(EuroConversion, PreviousVersionGetsTheTableOnceAndTheSharedTablesStay) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(zv::ConvertIncomesToEuro(), 2);
   EXPECT_EQ(reg.incomes(), kEuro);
+  // A step stopped between a table and its index: the index comes next time.
+  dm.disconnectCommitting();
+  runCommitted(reg.path, {QStringLiteral("drop index PUBLISHED_PLACES_CARD")});
+  dm.connectTo(reg.path, reg.user, reg.password);
+  EXPECT_TRUE(zv::UpgradeRegister(dm.Database, dm.Transaction).createdTables.isEmpty());
+  EXPECT_EQ(committedRows(reg.path, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = "
+                                                   "'PUBLISHED_PLACES_CARD'")),
+            QStringList{QStringLiteral("1")});
 }
 
 TEST_F(EuroConversion, NewRegisterIsInEuroAlready) {
