@@ -29,6 +29,7 @@
 #include "CardDelete.h"
 #include "CardRules.h"
 #include "CardStatus.h"
+#include "PublishedForm.h"
 #include "DataModule.h"
 #include "ExportColumns.h"
 #include "SaveRep_u.h"
@@ -435,6 +436,13 @@ void TMainForm::loginfClick() {
     // Created for this opening only, and gone when it closes.
     TLogF history(this, &TfrmuMemo::ShowText);
     history.exec();
+  });
+}
+
+void TMainForm::mPublishedClick() {
+  Dialogs::guarded([&] {
+    TPublishedForm published(this);
+    published.exec();
   });
 }
 

@@ -79,6 +79,7 @@ class TMainForm : public QMainWindow {
   void mInvalidClick();
   void mLBDNamesClick();
   void loginfClick();
+  void mPublishedClick();
   void hlpbtnClick();
   void FamilyGridDblClick();
   void FamilyGridKeyEnter();

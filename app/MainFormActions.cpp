@@ -117,6 +117,10 @@ void TMainForm::buildActions() {
                      &TMainForm::tbSpravkaClick));
   n7->addAction(make("mClass", QStringLiteral("Класиране..."), rankHint, QKeySequence(Qt::Key_F8),
                      &TMainForm::tbStatusClick));
+  n7->addAction(make("mPublished", QStringLiteral("Публикувани класирания..."),
+                     QStringLiteral("Публикуваните класирания и промените между две от тях"),
+                     QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                     &TMainForm::mPublishedClick));
   n7->addAction(make("mInvalid", QStringLiteral("Невалидни ЕГН-та"), QString(), QKeySequence(Qt::Key_F9),
                      &TMainForm::mInvalidClick));
   n7->addAction(make("mLBDNames", QStringLiteral("Имена от ЛБД..."), QString(), QKeySequence(Qt::Key_F10),

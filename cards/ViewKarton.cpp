@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "NomForm.h"
+#include "Published.h"
 #include "frmNotes.h"
 #include "TextOps.h"
 #include "lbddialog.h"
@@ -103,6 +105,7 @@ void TViewKart::buildLayout() {
   buildAddressGroup(tab1, tab1Layout);
   PageControl1->addTab(tab1, QStringLiteral("Общи"));
   buildOtherTab();
+  buildHistoryTab();
 
   buildBottomStrip(root);
   resize(qMax(1100, minimumSizeHint().width()), 760);
@@ -252,6 +255,52 @@ void TViewKart::buildOtherTab() {
   nl->addWidget(GroupBoxNoteBut);
   tab2Layout->addWidget(gbNotes, 1);
   PageControl1->addTab(tab2, QStringLiteral("Други"));
+}
+
+void TViewKart::buildHistoryTab() {
+  auto *tab3 = named(new QWidget, "TabSheet3");
+  auto *layout = new QVBoxLayout(tab3);
+  auto *box = named(new QGroupBox(QStringLiteral("Места в публикуваните класирания"), tab3), "gbPublished");
+  lvPublished = named(new QTableWidget(0, 4, box), "lvPublished");
+  lvPublished->setHorizontalHeaderLabels({QStringLiteral("Класиране №"), QStringLiteral("Дата и час"),
+                                          QStringLiteral("Място"), QStringLiteral("Група")});
+  lvPublished->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvPublished->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvPublished->verticalHeader()->hide();
+  lvPublished->setTabKeyNavigation(false);
+  lvPublished->horizontalHeader()->setStretchLastSection(true);
+  auto *bl = new QVBoxLayout(box);
+  bl->addWidget(lvPublished);
+  layout->addWidget(box);
+  PageControl1->addTab(tab3, QStringLiteral("История"));
+}
+
+void TViewKart::ShowPublications(int cardId) {
+  const std::vector<zv::CardPublication> places =
+      cardId != 0 ? zv::CardPublications(DataModule1->Database, DataModule1->Transaction, cardId)
+                  : std::vector<zv::CardPublication>{};
+  lvPublished->setRowCount(static_cast<int>(places.size()));
+  const auto item = [](const QString &text, bool number) {
+    auto *i = new QTableWidgetItem(text);
+    if (number) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+  };
+  // Newest first, as the clerk asks about the last one.
+  for (int row = 0; row < lvPublished->rowCount(); ++row) {
+    const zv::CardPublication &p = places[places.size() - 1 - static_cast<size_t>(row)];
+    bool numeric = false;
+    const int code = p.group.toInt(&numeric);
+    const QString group =
+        numeric && code >= 0 && code < cbGroup->count() ? zv::CollapseSpaces(cbGroup->itemText(code)) : p.group;
+    lvPublished->setItem(row, 0, item(QString::number(p.number), true));
+    lvPublished->setItem(row, 1, item(zv::PublishedAtText(p.at), false));
+    lvPublished->setItem(row, 2, item(QString::number(p.place), true));
+    lvPublished->setItem(row, 3, item(group.trimmed(), false));
+  }
+  lvPublished->resizeColumnsToContents();
+  if (auto *box = findChild<QGroupBox *>(QStringLiteral("gbPublished")))
+    box->setTitle(places.empty() ? QStringLiteral("Места в публикуваните класирания: картонът не е бил класиран")
+                                 : QStringLiteral("Места в публикуваните класирания"));
 }
 
 void TViewKart::buildBottomStrip(QVBoxLayout *root) {
@@ -488,6 +537,7 @@ void TViewKart::LoadStoredCard(int cardId) {
   HardLife->setChecked(c.hardLife);
   cbGroup->setFocus();
   dtCheck->setDate(dateOrToday(c.checkDate));
+  ShowPublications(CardId);
 }
 
 void TViewKart::LoadNewCard() {
@@ -514,6 +564,7 @@ void TViewKart::LoadNewCard() {
 
   DBNavigator1->setHidden(true);
   Load->setHidden(true);
+  ShowPublications(0);
   ebRegNum->setFocus();  // a new card is typed in from the top
 }
 

@@ -92,6 +92,8 @@ class TViewKart : public QDialog {
   QDateEdit *protDate;
   QGroupBox *gbNotes;
   QPlainTextEdit *mNotes;
+  // Tab "История": the card's places in every published ranking.
+  QTableWidget *lvPublished;
   QWidget *GroupBoxNoteBut;
   QLineEdit *note_txt;
   QPushButton *add_note;
@@ -228,6 +230,8 @@ class TViewKart : public QDialog {
   void buildRankingGroup(QWidget *tab, QVBoxLayout *tabLayout);
   void buildAddressGroup(QWidget *tab, QVBoxLayout *tabLayout);
   void buildOtherTab();
+  void buildHistoryTab();
+  void ShowPublications(int cardId);
   void buildBottomStrip(QVBoxLayout *root);
   // The rows, the counts beside them and the member panel, on the tab "Общи".
   void buildFamilyPanel(QWidget *tab, QVBoxLayout *tabLayout);

@@ -29,6 +29,8 @@
 #include "MainForm.h"
 #include "NomForm.h"
 #include "Options.h"
+#include "Progress.h"
+#include "Ranking.h"
 #include "Status.h"
 #include "ZvApplication.h"
 
@@ -47,7 +49,7 @@ void save(QWidget *w, const QString &name) {
 // Photographs the next modal window, then ends it with `finish` (reject when
 // none is given), and runs `trigger`, which opens it.
 void shotModal(const QString &name, const std::function<void()> &trigger,
-               std::function<void(QDialog *)> finish = {}) {
+               std::function<void(QDialog *)> finish = {}, std::function<void(QDialog *)> prepare = {}) {
   bool seen = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -55,6 +57,7 @@ void shotModal(const QString &name, const std::function<void()> &trigger,
     if (!dlg || seen) return;
     seen = true;
     poll.stop();
+    if (prepare) prepare(dlg);
     save(dlg, name);
     if (finish) finish(dlg);
     else dlg->reject();
@@ -121,6 +124,25 @@ int main(int argc, char **argv) {
               else d->reject();
             });
   save(&mainForm, QStringLiteral("ranking.png"));
+  // Two publications of the ranking, some groups and points changed between
+  // them, and the window that compares them.
+  {
+    TDataModule1 &dm = windows.dataModule;
+    zv::RecordingProgress progress;
+    zv::WriteRankingPlaces(progress);
+    dm.Transaction.ensure();
+    fb::execute(dm.Database, dm.Transaction,
+                QStringLiteral("update RGS_CARD set GRUPA = mod(GRUPA, 5) + 1 where mod(CARD_ID, 9) = 0 and GRUPA > 0"));
+    fb::execute(dm.Database, dm.Transaction,
+                QStringLiteral("update RGS_CARD set POINTS = POINTS + 7 where mod(CARD_ID, 7) = 0"));
+    dm.Transaction.commit();
+    dm.List.reopen();
+    zv::WriteRankingPlaces(progress);
+  }
+  shotModal(QStringLiteral("published.png"), [&] { mainForm.mPublishedClick(); }, {}, [](QDialog *d) {
+    d->resize(1000, 640);
+    if (auto *compare = d->findChild<QPushButton *>(QStringLiteral("bCompare"))) compare->click();
+  });
   mainForm.tabs()->setCurrentIndex(0);
   mainForm.mInvalidClick();
   save(&mainForm, QStringLiteral("invalid.png"));

@@ -5,6 +5,7 @@
 
 #include "Dataset.h"
 #include "Fb.h"
+#include "RankingReport.h"
 
 namespace zv {
 
@@ -230,6 +231,31 @@ QString MoveChangeText(const RankingMove &m) {
   if (m.placeA == 0 || m.placeB == 0) return QString();
   const int up = m.placeA - m.placeB;
   return up > 0 ? QStringLiteral("+%1").arg(up) : QStringLiteral("−%1").arg(-up);
+}
+
+QString PublishedRankingTitle(const PublishedRanking &r) {
+  return QStringLiteral("№ %1 от %2").arg(r.number).arg(PublishedAtText(r.at));
+}
+
+TableReport MovesReport(const PublishedRanking &a, const PublishedRanking &b, const std::vector<RankingMove> &moves,
+                        const QString &foot) {
+  TableReport report;
+  report.title = QStringLiteral("ПРОМЕНИ В КЛАСИРАНЕТО");
+  report.subtitle = QStringLiteral("Класиране A: %1, %2 семейства;  класиране B: %3, %4 семейства")
+                        .arg(PublishedRankingTitle(a))
+                        .arg(a.rows)
+                        .arg(PublishedRankingTitle(b))
+                        .arg(b.rows);
+  report.columns = {{QStringLiteral("Р.Ном"), 0, false},        {QStringLiteral("Име на титуляра"), 14, true},
+                    {QStringLiteral("Място в A"), 100, false},   {QStringLiteral("Място в B"), 120, false},
+                    {QStringLiteral("Промяна"), 140, false},     {QStringLiteral("Причина"), 158, true}};
+  const auto place = [](int p) { return p > 0 ? QString::number(p) : QStringLiteral("-"); };
+  report.rows.reserve(moves.size());
+  for (const RankingMove &m : moves)
+    report.rows.push_back({m.regNum, m.name, place(m.placeA), place(m.placeB), MoveChangeText(m), m.reason});
+  report.summary = ChangedPlacesText(static_cast<int>(moves.size()));
+  report.foot = foot;
+  return report;
 }
 
 std::vector<CardPublication> CardPublications(fb::Database &db, fb::Transaction &tr, qlonglong cardId) {

@@ -92,6 +92,14 @@ inline QString ChangedPlacesText(int n) { return QStringLiteral("Промене�
 // nearer the top, "−3" when it went three down, empty when in one ranking only.
 QString MoveChangeText(const RankingMove &m);
 
+struct TableReport;
+// The moves from a to b as a printed table (the ranking printout's pages):
+// reg. number, name, the two places, the change and the reason.
+TableReport MovesReport(const PublishedRanking &a, const PublishedRanking &b, const std::vector<RankingMove> &moves,
+                        const QString &foot);
+// "№ 2 от 15.12.2026 10:00:00"
+QString PublishedRankingTitle(const PublishedRanking &r);
+
 // A card's place in one published ranking.
 struct CardPublication {
   int number = 0;

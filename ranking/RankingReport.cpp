@@ -215,6 +215,74 @@ int PaintRankingReport(QPagedPaintDevice &device, const std::vector<RankingRow> 
   return ok ? page : -1;
 }
 
+int PaintTableReport(QPagedPaintDevice &device, const TableReport &report) {
+  QPainter p;
+  if (!p.begin(&device)) return -1;
+  ReportPainter r(p, device);
+  const double pageW = r.pageWidth();
+  const double footTop = r.pageHeight() - kFootH;
+  const QFont body = r.font(kBodyPt);
+  const QString date = dateText(report.printDate != 0 ? report.printDate : today());
+  const double subtitleH = report.subtitle.isEmpty() ? 0 : kDetailH + 1;
+  const size_t n = report.columns.size();
+  const auto columnEnd = [&](size_t i) { return i + 1 < n ? report.columns[i + 1].x : pageW; };
+
+  int page = 0, rowsOnPage = 0;
+  double y = 0;
+  bool ok = true;
+  const auto startPage = [&] {
+    if (page > 0 && !device.newPage()) ok = false;
+    ++page;
+    rowsOnPage = 0;
+    QFont title = r.font(kTitlePt);
+    while (r.width(title, report.title) > kTitleEnd && title.pointSizeF() > kBodyPt)
+      title = r.font(title.pointSizeF() - 0.5);
+    r.text(0, kTitleTop, r.cut(report.title, title, kTitleEnd), title);
+    r.text(kDateX, kTitleTop, date, r.font(kTitlePt));
+    const double numTop = kTitleTop + r.ascent(r.font(kTitlePt)) - r.ascent(body);
+    r.text(kPageWordX, numTop, QStringLiteral("стр."), body);
+    r.text(kPageNoX, numTop, QString::number(page), body);
+    if (!report.subtitle.isEmpty()) r.fitted(0, kHeaderH, pageW, report.subtitle, kBodyPt, Fit::Cut);
+    const double top = kHeaderH + subtitleH;
+    for (size_t i = 0; i < n; ++i)
+      r.fitted(report.columns[i].x, top + kHeadingTop, columnEnd(i) - report.columns[i].x - kGap,
+               report.columns[i].heading, kBodyPt, Fit::Shrink);
+    r.rule(top + kHeadingRule, 0, pageW);
+    r.rule(footTop, 0, pageW);
+    r.fitted(kFootX, footTop + kFootTop, pageW - kFootX, report.foot, kBodyPt, Fit::Cut);
+    y = top + kHeadingsH;
+  };
+
+  startPage();
+  for (const QStringList &row : report.rows) {
+    if (rowsOnPage > 0 && y + kDetailH > footTop + 1e-6) startPage();
+    for (size_t c = 0; c < n; ++c)
+      r.fitted(report.columns[c].x, y + kDetailTop, columnEnd(c) - report.columns[c].x - kGap,
+               row.value(static_cast<qsizetype>(c)), kBodyPt, report.columns[c].text ? Fit::Cut : Fit::Shrink);
+    y += kDetailH;
+    ++rowsOnPage;
+  }
+  if (!report.summary.isEmpty()) {
+    if (rowsOnPage > 0 && y + kSummaryH > footTop + 1e-6) startPage();
+    r.fitted(kSummaryWordsX, y + kSummaryTop, pageW - kSummaryWordsX, report.summary, kBodyPt, Fit::Cut);
+  }
+  if (!p.end()) ok = false;
+  return ok ? page : -1;
+}
+
+bool WriteTableReportPdf(const QString &path, const TableReport &report, QString *error) {
+  bool ok = false;
+  {
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("QuorinZV"));
+    writer.setTitle(report.title);
+    SetRankingPageLayout(writer);
+    ok = PaintTableReport(writer, report) > 0;
+  }
+  if (!ok && error) *error = QStringLiteral("Файлът '%1' не може да бъде записан.").arg(path);
+  return ok;
+}
+
 bool WriteRankingPdf(const QString &path, const std::vector<RankingRow> &rows, const RankingReportTexts &texts,
                      QString *error) {
   bool ok = false;

@@ -47,4 +47,30 @@ int PaintRankingReport(QPagedPaintDevice &device, const std::vector<RankingRow> 
 bool WriteRankingPdf(const QString &path, const std::vector<RankingRow> &rows, const RankingReportTexts &texts,
                      QString *error = nullptr);
 
+// Any table printed the way the ranking is: the title with the date and the
+// page number on every page, a line under it, the column headings, one line
+// per row, a closing line and the foot. Columns start at x millimetres from
+// the left; a text that does not fit is cut after its last whole word, a
+// number or a date is set smaller.
+struct ReportColumn {
+  QString heading;
+  double x = 0;
+  bool text = false;  // cut to fit; otherwise set smaller
+};
+struct TableReport {
+  QString title;
+  QString subtitle;  // a line under the title; none when empty
+  std::vector<ReportColumn> columns;
+  std::vector<QStringList> rows;
+  QString summary;  // after the last row
+  QString foot;
+  TDate printDate = 0;  // today when 0
+};
+
+// Paints the table on device (with the ranking's page layout); the number of
+// pages, or -1 when the device cannot be painted on.
+int PaintTableReport(QPagedPaintDevice &device, const TableReport &report);
+// Writes it to a PDF file; false, with a reason in *error, when it cannot.
+bool WriteTableReportPdf(const QString &path, const TableReport &report, QString *error = nullptr);
+
 }  // namespace zv

@@ -41,6 +41,7 @@
 #include "Options.h"
 #include "PersonInfo.h"
 #include "Points.h"
+#include "Published.h"
 #include "Ranking.h"
 #include "Upgrade.h"
 
@@ -204,6 +205,26 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   const int placed = zv::WriteRankingPlaces(progress);
   line("write_places", seconds(t), 3);
   err << "places written " << placed << "\n";
+
+  // A second publication after one card in seven changed group, and the
+  // comparison of the two, fetched whole.
+  dm.Transaction.ensure();
+  fb::execute(dm.Database, dm.Transaction,
+              QStringLiteral("update RGS_CARD set GRUPA = mod(GRUPA, 5) + 1 where mod(CARD_ID, 7) = 0 and GRUPA > 0"));
+  dm.Transaction.commit();
+  dm.List.reopen();
+  zv::WriteRankingPlaces(progress);
+  t.restart();
+  std::vector<zv::RankingMove> moves;
+  {
+    const auto all = zv::PublishedRankings(dm.Database, dm.Transaction);
+    const zv::PublishedRanking &a = all.at(all.size() - 2), &b = all.back();
+    moves = zv::CompareRankings(a, zv::PublishedPlaces(dm.Database, dm.Transaction, a.number), b,
+                                zv::PublishedPlaces(dm.Database, dm.Transaction, b.number));
+  }
+  line("ranking_diff", seconds(t), 3);
+  err << "moves " << moves.size() << "\n";
+  err.flush();
 
   // The population register: a file of the same persons for the service.
   t.restart();

@@ -6,6 +6,12 @@
 #include "Committed.h"
 #include "Progress.h"
 #include "Published.h"
+#include "PublishedForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include "RankingFixture.h"
 #include "WriteUnit.h"
 
@@ -194,6 +200,53 @@ TEST_F(PublishedTest, AdminListsAndComparesAsTheWindowDoes) {
   const QStringList users = committedRows(reg.path, QStringLiteral("select DONE_BY, FAMILIES from PUBLISHED_RANKINGS "
                                                                     "where RANKING_NO > 2 order by RANKING_NO"));
   EXPECT_EQ(users, (QStringList{"Иван Иванов|5", "zv-admin|5"}));
+}
+
+TEST_F(PublishedTest, WindowListsNewestFirstComparesAndWritesThePdf) {
+  {
+    TPublishedForm none;
+    EXPECT_EQ(none.lvRankings->rowCount(), 0);
+    EXPECT_FALSE(none.bCompare->isEnabled());
+    EXPECT_TRUE(none.lbMoves->text().startsWith(QStringLiteral("Няма публикувани класирания")));
+  }
+  twoPublications();
+  TPublishedForm w;
+  ASSERT_EQ(w.lvRankings->rowCount(), 2);
+  EXPECT_EQ(w.lvRankings->item(0, 0)->text(), QStringLiteral("2"));
+  EXPECT_EQ(w.lvRankings->item(0, 1)->text(), QStringLiteral("15.12.2026 10:00:00"));
+  EXPECT_EQ(w.lvRankings->item(0, 2)->text(), QStringLiteral("Мария Петрова"));
+  EXPECT_EQ(w.lvRankings->item(0, 3)->text(), QStringLiteral("5"));
+  // The two newest come chosen; Enter in the list compares them.
+  ASSERT_TRUE(w.bCompare->isEnabled());
+  w.show();
+  w.lvRankings->setFocus();
+  QTest::keyClick(w.lvRankings, Qt::Key_Return);
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(w.lvMoves->rowCount(), 5);
+  const auto row = [&](int r) {
+    QStringList cells;
+    for (int c = 0; c < w.lvMoves->columnCount(); ++c) cells << w.lvMoves->item(r, c)->text();
+    return cells.join(QLatin1Char('|'));
+  };
+  EXPECT_EQ(row(0), QStringLiteral("30|Титуляр 30|3|1|+2|Точки (Брой точки)"));
+  EXPECT_EQ(row(1), QStringLiteral("60|Титуляр 60|-|2||нов в класирането"));
+  EXPECT_EQ(row(3), QStringLiteral("10|Титуляр 10|1|4|−3|група: 1..5"));
+  EXPECT_EQ(row(4), QStringLiteral("20|Титуляр 20|2|-||извън класирането"));
+  EXPECT_TRUE(w.lbMoves->text().endsWith(QStringLiteral("Променени позиции: 5"))) << w.lbMoves->text().toStdString();
+
+  // The PDF, read back by a reader of our own making.
+  ASSERT_TRUE(w.bPdf->isEnabled());
+  const QString pdf = profile.filePath(QStringLiteral("промени"));
+  Dialogs::queueAnswer(pdf);
+  w.bPdf->click();
+  const QString text = squeezed(pdfText(pdf + QStringLiteral(".pdf")));
+  EXPECT_TRUE(text.contains(QStringLiteral("ПРОМЕНИ В КЛАСИРАНЕТО"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("№ 1 от 15.06.2026 10:00:00, 5 семейства"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("30 Титуляр 30 3 1 +2 Точки (Брой точки)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("20 Титуляр 20 2 - извън класирането"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Променени позиции: 5"))) << text.toStdString();
+  // Landscape A4, as the ranking.
+  EXPECT_EQ(pdfPageSize(pdf + QStringLiteral(".pdf")).toStdString(), "842 x 595 pts (A4)");
 }
 
 TEST(PublishedAdmin, NoRankingNoLines) {
