@@ -97,22 +97,48 @@ int KeepPublishedRanking(fb::Database &db, fb::Transaction &tr, const Query &ran
               QStringLiteral("insert into PUBLISHED_RANKINGS (RANKING_NO, DONE_AT, DONE_BY, ORDER_LINE, CRITERIA, "
                              "FAMILIES) values (?, ?, ?, ?, ?, ?)"),
               {number, dateTimeText(now()), user.left(50), order.left(4000), criteria.join(kCriteriaSep).left(8000), n});
-  fb::Statement insert(db, tr);
-  insert.prepare(QStringLiteral("insert into PUBLISHED_PLACES (RANKING_NO, PLACE, CARD_ID, REG_NUM, NAME, GRUPA, VALS) "
-                                "values (?, ?, ?, ?, ?, ?, ?)"));
-  std::vector<QVariant> p(7);
-  p[0] = number;
+  // The rows go in blocks of kBlock through one prepared block of inserts:
+  // one call to the server per block instead of one per row, which is most
+  // of the cost of keeping a ranking of tens of thousands of rows.
+  constexpr int kBlock = 32;
+  constexpr int kColumns = 7;
+  const auto blockSql = [](int rows) {
+    QString params, body;
+    for (int i = 0; i < rows; ++i) {
+      params += QStringLiteral("%1n%2 integer = ?, p%2 integer = ?, c%2 integer = ?, r%2 integer = ?, "
+                               "m%2 varchar(100) = ?, g%2 smallint = ?, v%2 varchar(500) = ?")
+                    .arg(i == 0 ? QString() : QStringLiteral(", "))
+                    .arg(i);
+      body += QStringLiteral("insert into PUBLISHED_PLACES (RANKING_NO, PLACE, CARD_ID, REG_NUM, NAME, GRUPA, VALS) "
+                             "values (:n%1, :p%1, :c%1, :r%1, :m%1, :g%1, :v%1); ")
+                  .arg(i);
+    }
+    return QStringLiteral("execute block (") + params + QStringLiteral(") as begin ") + body +
+           QStringLiteral("end");
+  };
+  fb::Statement full(db, tr), rest(db, tr);
+  if (n >= kBlock) full.prepare(blockSql(kBlock));
+  std::vector<QVariant> p;
+  p.reserve(kBlock * kColumns);
   QStringList values;
   for (int r = 0; r < n; ++r) {
     values.clear();
     for (const int c : columns) values << (c < 0 ? QString() : textOf(ranking.value(r, c)));
-    p[1] = PlaceOfRow(r);
-    p[2] = ranking.value(r, iCard);
-    p[3] = ranking.value(r, iReg);
-    p[4] = textOf(ranking.value(r, iName)).left(100);
-    p[5] = iGroup < 0 ? QVariant() : ranking.value(r, iGroup);
-    p[6] = values.join(kValueSep).left(2000);
-    insert.execute(p);
+    p.push_back(number);
+    p.push_back(PlaceOfRow(r));
+    p.push_back(ranking.value(r, iCard));
+    p.push_back(ranking.value(r, iReg));
+    p.push_back(textOf(ranking.value(r, iName)).left(100));
+    p.push_back(iGroup < 0 ? QVariant() : ranking.value(r, iGroup));
+    p.push_back(values.join(kValueSep).left(500));
+    if (p.size() == kBlock * kColumns) {
+      full.execute(p);
+      p.clear();
+    }
+  }
+  if (!p.empty()) {
+    rest.prepare(blockSql(static_cast<int>(p.size()) / kColumns));
+    rest.execute(p);
   }
   return number;
 }

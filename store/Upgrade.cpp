@@ -65,7 +65,7 @@ const OwnTable kOwnTables[] = {
      "  REG_NUM    integer,"
      "  NAME       varchar(100),"
      "  GRUPA      smallint,"
-     "  VALS       varchar(2000),"
+     "  VALS       varchar(500),"
      "  constraint PK_PUBLISHED_PLACES primary key (RANKING_NO, PLACE))",
      {{"PUBLISHED_PLACES_CARD", "create index PUBLISHED_PLACES_CARD on PUBLISHED_PLACES (CARD_ID)"}}},
 };

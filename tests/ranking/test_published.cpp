@@ -122,6 +122,22 @@ TEST_F(PublishedTest, EachMoveGetsItsReason) {
   EXPECT_TRUE(zv::CardPublications(dm->Database, dm->Transaction, cardIdOf(20)).size() == 1);
 }
 
+TEST_F(PublishedTest, LongRankingKeptWholeAcrossItsBlocks) {
+  // Rows are kept in blocks: two whole blocks and a part of one.
+  for (int r = 1; r <= 70; ++r) card(r, 1 + r % 3, 1000 - r);
+  ASSERT_EQ(publish(), 70);
+  const auto places = zv::PublishedPlaces(dm->Database, dm->Transaction, 1);
+  ASSERT_EQ(places.size(), 70u);
+  for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i].place, static_cast<int>(i) + 1);
+  // Group 1 first, by points (3, 6, ... 69), then group 2 (1, 4, ... 70),
+  // then group 3 (2, 5, ... 68).
+  EXPECT_EQ(places[0].regNum, QStringLiteral("3"));
+  EXPECT_EQ(places[23].regNum, QStringLiteral("1"));
+  EXPECT_EQ(places[46].regNum, QStringLiteral("70"));
+  EXPECT_EQ(places[69].regNum, QStringLiteral("68"));
+  EXPECT_EQ(places[69].values.mid(0, 2), (QStringList{"3", QString::number(1000 - 68)}));
+}
+
 TEST(PublishedOrder, TermsAndTheirTexts) {
   EXPECT_EQ(zv::OrderTerms(QStringLiteral("order by GRUPA,POINTS DESC, coalesce(KIDS, 0) desc")),
             (QStringList{"GRUPA", "POINTS DESC", "coalesce(KIDS, 0) desc"}));
