@@ -39,7 +39,9 @@
 #include "History.h"
 #include "IniFile.h"
 #include "InvalidEgn.h"
+#include "ErasureForm.h"
 #include "LogForm.h"
+#include "PersonReportForm.h"
 #include "LBDNames.h"
 #include "LoginCall.h"
 #include "NomForm.h"
@@ -436,6 +438,24 @@ void TMainForm::loginfClick() {
     TLogF history(this, &TfrmuMemo::ShowText);
     history.exec();
   });
+}
+
+void TMainForm::mPersonReportClick() {
+  if (zv::RefuseUnless(zv::CanReportPerson(AccessLevel))) return;
+  Dialogs::guarded([&] {
+    TPersonReportForm report(this);
+    report.exec();
+  });
+}
+
+void TMainForm::mErasureClick() {
+  if (zv::RefuseUnless(zv::CanErasePersonalData(AccessLevel))) return;
+  Dialogs::guarded([&] {
+    TErasureForm erasure(this);
+    erasure.LoadList();
+    erasure.exec();
+  });
+  Refresh();
 }
 
 void TMainForm::hlpbtnClick() {

@@ -79,6 +79,8 @@ class TMainForm : public QMainWindow {
   void mInvalidClick();
   void mLBDNamesClick();
   void loginfClick();
+  void mPersonReportClick();
+  void mErasureClick();
   void hlpbtnClick();
   void FamilyGridDblClick();
   void FamilyGridKeyEnter();
