@@ -146,10 +146,10 @@ QString ErasureLine(const ErasureCandidate &c) {
 QString ScrubHistoryText(const QString &text, const QStringList &names, const QStringList &egns) {
   QString t = text;
   // The member lines of the history name a field and its old and new value.
-  static const QRegularExpression nameLine(QStringLiteral("^Променено име от .*$"),
+  static const QRegularExpression nameLine(QStringLiteral("^Променено име от [^\\r\\n]*"),
                                            QRegularExpression::MultilineOption);
   static const QRegularExpression personalLine(
-      QStringLiteral("^Променено (ЕГН|бележки|дата на ТЕЛК|решение на ТЕЛК) от .*$"),
+      QStringLiteral("^Променено (ЕГН|бележки|дата на ТЕЛК|решение на ТЕЛК) от [^\\r\\n]*"),
       QRegularExpression::MultilineOption);
   static const QRegularExpression removed(QStringLiteral("^(Изтриване на .*? с име ).*( с картон номер :\\d+)\\s*$"));
   static const QRegularExpression added(QStringLiteral("^(Добавяне на член със име ).*$"));
