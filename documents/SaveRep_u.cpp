@@ -404,6 +404,7 @@ void TfrmSaveRep::Save_SBClick() {
     return;
   }
   exported_ = true;
+  Dialogs::guarded([&] { zv::LogListExported(*dm, kind, path, rows.count()); });
   FillProgress->setValue(FillProgress->maximum());
   if (kind == zv::ExportType::Text) {
     Dialogs::message(kSaved);
