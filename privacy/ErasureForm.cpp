@@ -42,8 +42,10 @@ TErasureForm::TErasureForm(QWidget *parent) : QDialog(parent) {
   lbCount->setObjectName(QStringLiteral("lbCount"));
   bErase = new QPushButton(QStringLiteral("Заличи"), this);
   bErase->setObjectName(QStringLiteral("bErase"));
+  bErase->setAutoDefault(false);  // Enter never erases
   bClose = new QPushButton(QStringLiteral("Затвори"), this);
   bClose->setObjectName(QStringLiteral("bClose"));
+  bClose->setDefault(true);
   connect(bErase, &QPushButton::clicked, this, &TErasureForm::EraseClick);
   connect(bClose, &QPushButton::clicked, this, &QDialog::reject);
   auto *buttons = new QHBoxLayout;
