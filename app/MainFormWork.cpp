@@ -98,7 +98,7 @@ void TMainForm::tbExitClick() {
   if (DataModule1 && DataModule1->Database.connected()) {
     try {
       DataModule1->Transaction.commitRetaining();
-      zv::SealHistory(DataModule1->Database);
+      zv::SealHistory(DataModule1->Database, zv::kLogoutSealLimit);
     } catch (const fb::Error &) {
     }
   }

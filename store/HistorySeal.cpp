@@ -59,7 +59,7 @@ std::vector<QVariant> HistoryEntryFields(fb::Database &db, fb::Transaction &tr, 
   return row;
 }
 
-int SealHistory(fb::Database &db) {
+int SealHistory(fb::Database &db, int limit) {
   // The head row is the one thing two seals contend for: the later waits
   // for the earlier to commit and then chains on from it.
   for (int tries = 0;; ++tries) {
@@ -98,7 +98,7 @@ int SealHistory(fb::Database &db) {
     int sealed = 0;
     int expected = lastId + 1;
     std::vector<QVariant> p(2);
-    while (entries.fetch()) {
+    while ((limit <= 0 || sealed < limit) && entries.fetch()) {
       std::vector<QVariant> row = entries.row();
       const int id = row[0].toInt();
       const QVariant age = row.back();

@@ -30,8 +30,12 @@ QString HistorySealOf(const QString &previous, const QString &digest);
 // Seals the entries written since the last seal; returns how many it sealed.
 // Entries newer than a gap in LOG_ID (an entry of another workstation not yet
 // committed) wait for the next seal, unless the gap is older than a few
-// minutes (a number taken by a write that was rolled back).
-int SealHistory(fb::Database &db);
+// minutes (a number taken by a write that was rolled back). With a limit,
+// at most that many are sealed (a logout never waits long on a register
+// whose history was never sealed); the rest wait for the next seal.
+int SealHistory(fb::Database &db, int limit = 0);
+// How many entries a logout seals at most.
+inline constexpr int kLogoutSealLimit = 20000;
 
 struct HistoryCheck {
   int verified = 0;      // sealed entries found as sealed
