@@ -196,6 +196,7 @@ int EraseCards(const QList<ErasureCandidate> &cards) {
     entry.prepare(QStringLiteral("update INF_LOG set T_TEXT = ? where LOG_ID = ?"));
     mark.prepare(QStringLiteral("insert into ERASED_CARDS (CARD_ID, ERASED_AT, ERASED_BY) values (?, 'now', ?)"));
     const QString by = session().CurrentUserName.left(50);
+    HistoryWriter log(db, tr);
     for (const ErasureCandidate &c : cards) {
       at.at(c.regNum);
       QStringList names, egns;
@@ -215,7 +216,7 @@ int EraseCards(const QList<ErasureCandidate> &cards) {
         RecordErasedEntry(db, tr, e.logId, before);
       }
       mark.execute({c.cardId, by});
-      LogAction(c.cardId, QStringLiteral("RGS_CARD"), ErasureHistoryText(c.regNum));
+      log.log(c.cardId, QStringLiteral("RGS_CARD"), ErasureHistoryText(c.regNum));
       ++erased;
     }
     at.none();
