@@ -182,7 +182,9 @@ void TOptionsForm::LoadValues() {
   for (const zv::NomEntry &e : zv::NomEntries(QStringLiteral("STATUS"))) {
     auto *item = new QListWidgetItem(QString::number(e.n) + QStringLiteral(" - ") + e.text.trimmed(), lwEraseStatuses);
     item->setData(Qt::UserRole, e.n);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    // The cards in the register (status 1) are ranked: theirs is never a
+    // status of families that left.
+    item->setFlags(e.n == 1 ? Qt::ItemFlags(Qt::ItemIsUserCheckable) : (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable));
     item->setCheckState(erasure.statuses.contains(e.n) ? Qt::Checked : Qt::Unchecked);
   }
   edEraseYears->setText(erasure.years > 0 ? QString::number(erasure.years) : QString());

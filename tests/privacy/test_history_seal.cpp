@@ -2,6 +2,7 @@
 // last seal are each found; an erasure of personal data is not taken for
 // tampering; entries pending elsewhere wait for the next seal; two
 // workstations sealing at once leave one chain.
+#include <QLabel>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "Erasure.h"
 #include "History.h"
 #include "HistorySeal.h"
+#include "LogForm.h"
 #include "PrivacyFixture.h"
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -86,6 +88,17 @@ TEST_F(HistorySeal, AnErasureKeepsTheChainVerifiable) {
   commit();
   EXPECT_EQ(verifyLines(), (QStringList{"Проверени записи: 5", QStringLiteral("Променен запис: %1").arg(entry),
                                         "Незапечатани записи: 1"}));
+}
+
+TEST_F(HistorySeal, TheHistoryWindowSaysWhetherItVerifies) {
+  TLogF w;
+  w.VerifyClick();
+  EXPECT_EQ(w.lbSeal->text(), QStringLiteral("Историята се потвърждава: 5 запечатани записа са непроменени."));
+  exec(QStringLiteral("delete from INF_LOG where LOG_ID = 20"));
+  commit();
+  w.VerifyClick();
+  EXPECT_EQ(w.lbSeal->text(),
+            QStringLiteral("Историята НЕ се потвърждава: променени 0, изтрити 1, вмъкнати 0 записа (Изтрит запис: 20)."));
 }
 
 TEST_F(HistorySeal, AnEntryPendingElsewhereWaitsForTheNextSeal) {
