@@ -40,7 +40,9 @@
 #include "History.h"
 #include "IniFile.h"
 #include "InvalidEgn.h"
+#include "ErasureForm.h"
 #include "LogForm.h"
+#include "PersonReportForm.h"
 #include "LBDNames.h"
 #include "LoginCall.h"
 #include "NomForm.h"
@@ -444,6 +446,24 @@ void TMainForm::mPublishedClick() {
     TPublishedForm published(this);
     published.exec();
   });
+}
+
+void TMainForm::mPersonReportClick() {
+  if (zv::RefuseUnless(zv::CanReportPerson(AccessLevel))) return;
+  Dialogs::guarded([&] {
+    TPersonReportForm report(this);
+    report.exec();
+  });
+}
+
+void TMainForm::mErasureClick() {
+  if (zv::RefuseUnless(zv::CanErasePersonalData(AccessLevel))) return;
+  Dialogs::guarded([&] {
+    TErasureForm erasure(this);
+    erasure.LoadList();
+    erasure.exec();
+  });
+  Refresh();
 }
 
 void TMainForm::hlpbtnClick() {

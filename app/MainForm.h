@@ -80,6 +80,8 @@ class TMainForm : public QMainWindow {
   void mLBDNamesClick();
   void loginfClick();
   void mPublishedClick();
+  void mPersonReportClick();
+  void mErasureClick();
   void hlpbtnClick();
   void FamilyGridDblClick();
   void FamilyGridKeyEnter();

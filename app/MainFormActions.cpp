@@ -126,6 +126,10 @@ void TMainForm::buildActions() {
   n7->addAction(make("mLBDNames", QStringLiteral("Имена от ЛБД..."), QString(), QKeySequence(Qt::Key_F10),
                      &TMainForm::mLBDNamesClick));
   n7->addAction(make("loginf", QStringLiteral("История на действията"), QString(), {}, &TMainForm::loginfClick));
+  n7->addAction(make("mPersonReport", QStringLiteral("Справка за лице..."), QString(), {},
+                     &TMainForm::mPersonReportClick));
+  n7->addAction(make("mErasure", QStringLiteral("Заличаване на лични данни..."), QString(), {},
+                     &TMainForm::mErasureClick));
 
   // "Помощ"
   QMenu *n14 = menu->addMenu(QStringLiteral("Помощ"));

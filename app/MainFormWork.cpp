@@ -9,6 +9,7 @@
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "History.h"
+#include "HistorySeal.h"
 #include "IniFile.h"
 #include "LoginCall.h"
 #include "MainForm.h"
@@ -92,6 +93,15 @@ void TMainForm::tbExitClick() {
       zv::LogAction(zv::session().CurrentUserId.toInt(), QStringLiteral("SYSTEM"),
                     QStringLiteral("Излизане на потребител с име ") + zv::session().CurrentUserName);
   });
+  // The history written so far is sealed, the logout entry included. A seal
+  // that fails now is made by the next logout or zv-admin seal-history.
+  if (DataModule1 && DataModule1->Database.connected()) {
+    try {
+      DataModule1->Transaction.commitRetaining();
+      zv::SealHistory(DataModule1->Database, zv::kLogoutSealLimit);
+    } catch (const fb::Error &) {
+    }
+  }
   FreeLoginRecord();
   Dialogs::guarded([&] {
     if (DataModule1) DataModule1->disconnectCommitting();

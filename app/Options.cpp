@@ -6,12 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "CardRules.h"
 #include "DataModule.h"
+#include "Erasure.h"
+#include "Nomen.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "Rights.h"
@@ -92,6 +95,20 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
   sl->addWidget(edSob, 1, 1);
   sl->setColumnStretch(1, 1);
 
+  auto *privacy = new QGroupBox(QStringLiteral("Лични данни"), this);
+  privacy->setObjectName(QStringLiteral("gbPrivacy"));
+  auto *pl = new QGridLayout(privacy);
+  lwEraseStatuses = new QListWidget(privacy);
+  lwEraseStatuses->setObjectName(QStringLiteral("lwEraseStatuses"));
+  lwEraseStatuses->setMaximumHeight(110);
+  edEraseYears = edit("edEraseYears");
+  edEraseYears->setMaxLength(3);
+  pl->addWidget(label(QStringLiteral("Състояния на напуснали картотеката семейства:"), privacy), 0, 0, 1, 2);
+  pl->addWidget(lwEraseStatuses, 1, 0, 1, 2);
+  pl->addWidget(label(QStringLiteral("Срок на съхранение на личните данни (години):"), privacy), 2, 0);
+  pl->addWidget(edEraseYears, 2, 1);
+  pl->setColumnStretch(0, 1);
+
   bOK = new QPushButton(QStringLiteral("ОК"), this);
   bOK->setObjectName(QStringLiteral("bOK"));
   bOK->setDefault(true);
@@ -109,6 +126,7 @@ TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {
   layout->addWidget(ranking);
   layout->addWidget(card);
   layout->addWidget(server);
+  layout->addWidget(privacy);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   PrHeader->setMinimumWidth(360);
@@ -159,6 +177,20 @@ void TOptionsForm::LoadValues() {
   edSob->setEnabled(zv::CanEditInstallationSettings(accessLevel_));
   DateNum->setEnabled(zv::CanEditInstallationSettings(accessLevel_));
 
+  const zv::ErasureSettings erasure = zv::ReadErasureSettings(DataModule1->Database, DataModule1->Transaction);
+  lwEraseStatuses->clear();
+  for (const zv::NomEntry &e : zv::NomEntries(QStringLiteral("STATUS"))) {
+    auto *item = new QListWidgetItem(QString::number(e.n) + QStringLiteral(" - ") + e.text.trimmed(), lwEraseStatuses);
+    item->setData(Qt::UserRole, e.n);
+    // The cards in the register (status 1) are ranked: theirs is never a
+    // status of families that left.
+    item->setFlags(e.n == 1 ? Qt::ItemFlags(Qt::ItemIsUserCheckable) : (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable));
+    item->setCheckState(erasure.statuses.contains(e.n) ? Qt::Checked : Qt::Unchecked);
+  }
+  edEraseYears->setText(erasure.years > 0 ? QString::number(erasure.years) : QString());
+  lwEraseStatuses->setEnabled(zv::CanErasePersonalData(accessLevel_));
+  edEraseYears->setEnabled(zv::CanErasePersonalData(accessLevel_));
+
   const IniFile ini(SettingsFilePath());
   PrHeader->setText(ini.readString(kIniUserSection, kIniPageHeader, kOptionsHeaderDefault));
   PrFooter->setText(ini.readString(kIniUserSection, kIniPageFooter, kPageFooterDefault));
@@ -192,6 +224,7 @@ bool TOptionsForm::SaveValues() {
   saved = ini.writeString(kIniUserSection, kIniPageFooter, PrFooter->text()) && saved;
   if (!saved) Dialogs::message(SettingsFileError(path), QApplication::applicationName(), Dialogs::Icon::Warning);
 
+  if (zv::CanErasePersonalData(accessLevel_) && !SaveErasureSettings()) return false;
   zv::Table &nom = DataModule1->Nom;
   try {
     const int current = wholeNumber(currn->text());
@@ -213,5 +246,32 @@ bool TOptionsForm::SaveValues() {
     Dialogs::message(kBadInputMessage);
     return false;
   }
+  return true;
+}
+
+bool TOptionsForm::SaveErasureSettings() {
+  zv::ErasureSettings settings;
+  for (int i = 0; i < lwEraseStatuses->count(); ++i)
+    if (lwEraseStatuses->item(i)->checkState() == Qt::Checked)
+      settings.statuses << lwEraseStatuses->item(i)->data(Qt::UserRole).toInt();
+  const QString years = edEraseYears->text().trimmed();
+  if (!years.isEmpty()) {
+    bool ok = false;
+    settings.years = years.toInt(&ok);
+    if (!ok) {
+      Dialogs::message(kBadInputMessage);
+      return false;
+    }
+  }
+  // No status checked: nothing is ever erased, whatever the years say.
+  if (!settings.statuses.isEmpty()) {
+    if (const QString refusal = zv::ErasureSettingsRefusal(settings); !refusal.isEmpty()) {
+      Dialogs::message(refusal, QApplication::applicationName(), Dialogs::Icon::Warning);
+      return false;
+    }
+  }
+  zv::WriteErasureSettings(DataModule1->Database, DataModule1->Transaction, settings);
+  // Nom holds what was read before the write.
+  DataModule1->Nom.open();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 // Section and keys of zv.ini written here.
@@ -39,6 +40,9 @@ class TOptionsForm : public QDialog {
   bool SaveValues();
   // Shows the message and answers true when a text has no Windows-1251 form.
   bool RefuseUnwritableTexts();
+  // Writes the erasure settings; false when "Грешно въведени данни" or
+  // their refusal was shown.
+  bool SaveErasureSettings();
 
   QLineEdit *PrHeader;
   QLineEdit *PrFooter;
@@ -46,6 +50,10 @@ class TOptionsForm : public QDialog {
   QLineEdit *currn;
   QLineEdit *DateNum;
   QLineEdit *edSob;
+  // The erasure of personal data: the statuses of families that left the
+  // register (checked) and the years their data is kept; administrators only.
+  QListWidget *lwEraseStatuses;
+  QLineEdit *edEraseYears;
   QPushButton *bOK;
   QPushButton *bCancel;
 

@@ -1,5 +1,6 @@
 // QuorinZV: the municipal housing register.
 #include <QIcon>
+#include <sys/stat.h>
 
 #include "AboutForm.h"
 #include "Dialogs.h"
@@ -12,6 +13,9 @@
 #include "ZvApplication.h"
 
 int main(int argc, char **argv) {
+  // Exports, saved views, PDFs and the settings hold personal data: every
+  // file the program makes is its user's alone (files 0600, folders 0700).
+  umask(077);
   // The toolkit needs its application object before the login dialog.
   ZvApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("QuorinZV"));

@@ -62,8 +62,9 @@ QList<int> ListedCardIds(const Query &list) {
 
 struct CardStatusWriter::Impl {
   fb::Statement read, update;
+  HistoryWriter history;
   QHash<int, QString> texts;  // status note texts by code, for this run
-  Impl(fb::Database &db, fb::Transaction &tr) : read(db, tr), update(db, tr) {}
+  Impl(fb::Database &db, fb::Transaction &tr) : read(db, tr), update(db, tr), history(db, tr) {}
   const QString &text(int code) {
     auto it = texts.find(code);
     if (it == texts.end()) it = texts.insert(code, StatusNoteText(code));
@@ -86,11 +87,14 @@ bool CardStatusWriter::write(int cardId, int newCode, UnitCard *at) {
   }
   const QVariant status = d->read.value(0);
   const QVariant notes = d->read.value(1);
-  if (at) at->at(d->read.value(2));
+  const QVariant regNum = d->read.value(2);
+  if (at) at->at(regNum);
   d->read.closeCursor();
   const QString oldText = status.isValid() && !status.isNull() ? d->text(status.toInt()) : QString();
   const QString stored = notes.isValid() && !notes.isNull() ? notes.toString() : QString();
   d->update.execute({newCode, StatusChangeNotes(stored, oldText, d->text(newCode)), cardId});
+  // Besides the note on the card, the history has it.
+  d->history.log(cardId, QStringLiteral("RGS_CARD"), StatusChangedText(oldText, d->text(newCode), regNum.toString()));
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "History.h"
 #include "TextOps.h"
 #include "egn.h"
 
@@ -164,9 +165,23 @@ void TEGNRepair::OKClick() {
     try {
       if (!located_) throw fb::Error(QStringLiteral("Лицето вече не е в картотеката."));
       DataModule1->Transaction.ensure();
+      const QString before = zv::TrimRight(person.fieldByName(QStringLiteral("EGN")).asString());
+      const int personId = person.fieldByName(QStringLiteral("PERSON_ID")).asInteger();
+      const QVariant cardId = person.fieldByName(QStringLiteral("CARD_ID")).value();
       person.edit();
       person.setField(QStringLiteral("EGN"), text);
       person.post();
+      // The correction goes into the history with the number it replaced.
+      QString regNum;
+      {
+        fb::Statement card(DataModule1->Database, DataModule1->Transaction);
+        card.prepare(QStringLiteral("select REG_NUM from RGS_CARD where CARD_ID = ?"));
+        card.execute({cardId});
+        if (card.fetch()) regNum = card.value(0).toString();
+        card.closeCursor();
+      }
+      zv::LogAction(personId, QStringLiteral("RGS_PERSON"),
+                    zv::MemberFieldChangedText(QStringLiteral("ЕГН"), before, text, regNum));
       DataModule1->Transaction.commitRetaining();
       Dialogs::message(QStringLiteral("ЕГН-то е сменено."), kCaption, Dialogs::Icon::Information);
     } catch (const fb::Error &e) {

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "Dataset.h"
+#include "Erased.h"
 #include "egn.h"
 
 namespace zv {
@@ -24,10 +25,19 @@ ListSpec InvalidEgnList(const QString &order) {
     const int i = q.columnIndex(QStringLiteral("EGN"));
     if (i < 0 || static_cast<size_t>(i) >= row.size()) return false;
     const QVariant &v = row[static_cast<size_t>(i)];
-    return IsInvalidEgn(v.isNull() ? QString() : v.toString());
+    const QString egn = v.isNull() ? QString() : v.toString();
+    if (!IsInvalidEgn(egn)) return false;
+    // A member of an erased card has no number left to correct.
+    if (egn.trimmed().isEmpty()) {
+      const int n = q.columnIndex(QStringLiteral("NAME"));
+      if (n >= 0 && static_cast<size_t>(n) < row.size() && row[static_cast<size_t>(n)].toString().trimmed() == kErasedName)
+        return false;
+    }
+    return true;
   };
-  // The filter reads the number alone: only the few rows it keeps are read whole.
-  list.keepColumns = QStringList{QStringLiteral("EGN")};
+  // The filter reads the number and the name alone: only the few rows it
+  // keeps are read whole.
+  list.keepColumns = QStringList{QStringLiteral("EGN"), QStringLiteral("NAME")};
   return list;
 }
 

@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <array>
 
+#include "DataModule.h"
 #include "ExportFormats.h"
+#include "History.h"
+#include "Session.h"
 
 namespace zv {
 
@@ -163,6 +166,23 @@ bool WriteExportFile(ExportWriter &writer, const QString &path, const QList<Expo
     return false;
   }
   return true;
+}
+
+}  // namespace zv
+
+namespace zv {
+
+void LogListExported(TDataModule1 &dm, ExportType kind, const QString &path, int rows) {
+  const QString name = kind == ExportType::Word ? QStringLiteral("Word")
+                       : kind == ExportType::Excel ? QStringLiteral("Excel")
+                                                   : QStringLiteral("текст");
+  bool ok = false;
+  const int userId = session().CurrentUserId.toInt(&ok);
+  {
+    HistoryWriter history(dm.Database, dm.Transaction);
+    history.log(ok ? userId : 0, QStringLiteral("SYSTEM"), ListExportedText(name, path, rows));
+  }
+  dm.Transaction.commitRetaining();
 }
 
 }  // namespace zv

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class TDataModule1;
+
 namespace zv {
 
 enum class ExportType { Word, Excel, Text };
@@ -81,6 +83,10 @@ std::unique_ptr<ExportWriter> MakeExportWriter(ExportType type);
 
 // Writes the document to the file at path. The file is replaced only when
 // the whole document is written; a failure leaves an earlier file as it was.
+// Records in the history of dm's register that a list was exported (its
+// kind, file and number of rows) and commits it, keeping the transaction.
+void LogListExported(TDataModule1 &dm, ExportType kind, const QString &path, int rows);
+
 bool WriteExportFile(ExportWriter &writer, const QString &path, const QList<ExportColumn> &columns,
                      const ExportRows &rows, const ExportLayout &layout, const ExportProgress &progress = {});
 

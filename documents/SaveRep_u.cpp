@@ -404,6 +404,13 @@ void TfrmSaveRep::Save_SBClick() {
     return;
   }
   exported_ = true;
+  Dialogs::guarded([&] {
+    try {
+      zv::LogListExported(*dm, kind, path, rows.count());
+    } catch (const fb::ConnectionLost &) {
+      // The file is written; the next command tells that the server is gone.
+    }
+  });
   FillProgress->setValue(FillProgress->maximum());
   if (kind == zv::ExportType::Text) {
     Dialogs::message(kSaved);

@@ -4,9 +4,11 @@
 
 #include "DataModule.h"
 #include "Fb.h"
+#include "History.h"
 #include "LbdCheck.h"
 #include "PersonInfo.h"
 #include "Progress.h"
+#include "TextOps.h"
 #include "WriteUnit.h"
 
 namespace zv {
@@ -57,17 +59,26 @@ bool ReplaceStoredName(TDataModule1 &dm, const QString &egn) {
       if (!person.locate(QStringLiteral("EGN"), egn)) return;
       TPersonInfo info;
       if (!info.Lookup(egn)) return;
+      QString regNum;
       {
         // The member's card, to be named should the member be held elsewhere.
         fb::Statement card(dm.Database, dm.Transaction);
         card.prepare(QStringLiteral("select REG_NUM from RGS_CARD where CARD_ID = ?"));
         card.execute({person.fieldByName(QStringLiteral("CARD_ID")).value()});
-        if (card.fetch()) at.at(card.value(0));
+        if (card.fetch()) {
+          at.at(card.value(0));
+          regNum = card.value(0).toString();
+        }
         card.closeCursor();
       }
+      const QString before = CollapseSpaces(person.fieldByName(QStringLiteral("NAME")).asString().trimmed());
+      const int personId = person.fieldByName(QStringLiteral("PERSON_ID")).asInteger();
+      const QString name = RegisterName(info.Values);
       person.edit();
-      person.setField(QStringLiteral("NAME"), RegisterName(info.Values));
+      person.setField(QStringLiteral("NAME"), name);
       person.post();
+      HistoryWriter(dm.Database, dm.Transaction)
+          .log(personId, QStringLiteral("RGS_PERSON"), MemberFieldChangedText(QStringLiteral("име"), before, name, regNum));
       replaced = true;
     });
   } catch (...) {

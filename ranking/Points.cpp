@@ -259,11 +259,13 @@ int RefreshAllPoints(Progress &progress) {
   ProgressRun run(progress, QStringLiteral("Попълване на данните"), 140);
   dm.MainQuery.close();
   // Only the columns the scoring reads and writes: the walk keeps every card
-  // in memory.
+  // in memory. An erased card keeps the facts and points it had: its members'
+  // numbers, which they are worked out from, are gone.
   dm.tq2.close();
   dm.tq2.SQL = QStringList{QStringLiteral(
       "select CARD_ID, GROUP2, HARD_LIFE, REGDATE, KIDS, KIDS_AGE, ONLY_PARENT, N_INVALIDS, POINTS, YOUNG_FAMILY, "
-      "REG_NUM from rgs_card order by card_id DESC")};
+      "REG_NUM from rgs_card where not exists (select 1 from ERASED_CARDS e where e.CARD_ID = rgs_card.CARD_ID) "
+      "order by card_id DESC")};
   dm.tq2.open();
   const int n = dm.tq2.recordCount();
   // A card table opened whole would keep the old values of the rows written

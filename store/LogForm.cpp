@@ -1,11 +1,15 @@
 #include "LogForm.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <limits>
 
 #include "DataModule.h"
+#include "Dialogs.h"
 #include "Dataset.h"
 
 namespace zv {
@@ -140,11 +144,24 @@ TLogF::TLogF(QWidget *parent, TextViewer viewer) : QDialog(parent), viewer_(std:
   DBGrid1->setColumnWidth(zv::LogModel::ColText, 420);
   DBGrid1->setColumnWidth(zv::LogModel::ColClientDate, 140);
 
+  lbSeal = new QLabel(QStringLiteral("Проверката на историята показва дали запечатаните записи са непроменени."),
+                      this);
+  lbSeal->setObjectName(QStringLiteral("lbSeal"));
+  lbSeal->setWordWrap(true);
+  bVerify = new QPushButton(QStringLiteral("Проверка на историята"), this);
+  bVerify->setObjectName(QStringLiteral("bVerify"));
+  bVerify->setAutoDefault(false);
+  auto *seal = new QHBoxLayout;
+  seal->addWidget(lbSeal, 1);
+  seal->addWidget(bVerify);
+
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(DBGrid1);
+  layout->addLayout(seal);
   resize(900, 480);
 
   connect(DBGrid1, &QTableView::doubleClicked, this, &TLogF::DBGrid1DblClick);
+  connect(bVerify, &QPushButton::clicked, this, &TLogF::VerifyClick);
   model_->open();
 }
 
@@ -156,4 +173,25 @@ void TLogF::DBGrid1DblClick(const QModelIndex &index) {
 void TLogF::done(int r) {
   model_->close();
   QDialog::done(r);
+}
+
+QString HistoryCheckSummary(const zv::HistoryCheck &check) {
+  QString text = check.clean()
+                     ? QStringLiteral("Историята се потвърждава: %1 запечатани записа са непроменени.").arg(check.verified)
+                     : QStringLiteral("Историята НЕ се потвърждава: променени %1, изтрити %2, вмъкнати %3 записа (%4).")
+                           .arg(check.changed.size())
+                           .arg(check.deleted.size())
+                           .arg(check.inserted.size())
+                           .arg(zv::HistoryCheckLines(check).mid(1).filter(QStringLiteral("запис:")).join(
+                               QStringLiteral(", ")));
+  if (check.unsealed > 0) text += QStringLiteral(" Незапечатани записи: %1.").arg(check.unsealed);
+  return text;
+}
+
+void TLogF::VerifyClick() {
+  Dialogs::guarded([&] {
+    const zv::HistoryCheck check = zv::VerifyHistory(DataModule1->Database);
+    lbSeal->setText(HistoryCheckSummary(check));
+    lbSeal->setStyleSheet(check.clean() ? QString() : QStringLiteral("color: #b00000; font-weight: bold;"));
+  });
 }

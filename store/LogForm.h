@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "Fb.h"
+#include "HistorySeal.h"
 
+class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace zv {
@@ -73,9 +76,13 @@ class TLogF : public QDialog {
   explicit TLogF(QWidget *parent = nullptr, TextViewer viewer = {});
 
   QTableView *DBGrid1;
+  QLabel *lbSeal;
+  QPushButton *bVerify;
   zv::LogModel *model() const { return model_; }
 
  public slots:
+  // Walks the sealed chain and says in lbSeal whether the history verifies.
+  void VerifyClick();
   // A double click on the message column shows the row's whole message.
   void DBGrid1DblClick(const QModelIndex &index);
 
@@ -86,3 +93,6 @@ class TLogF : public QDialog {
   zv::LogModel *model_;
   TextViewer viewer_;
 };
+
+// What the history window says after a check of the sealed chain.
+QString HistoryCheckSummary(const zv::HistoryCheck &check);

@@ -39,6 +39,11 @@ inline bool CanEditCodeLists(int level) { return level == 1; }
 // The organisation heading and the minimum years at the address (Options).
 inline bool CanEditInstallationSettings(int level) { return level == 1; }
 
+// "Справка за лице": everything the register holds about one person.
+inline bool CanReportPerson(int level) { return IsAccessLevel(level) && level < 3; }
+// The erasure of personal data after the retention period and its settings.
+inline bool CanErasePersonalData(int level) { return level == 1; }
+
 // Every refused command shows this text with this caption, and does nothing else.
 inline const QString kNoRightsText = QStringLiteral("Потребителят не разполага с достатъчно права");
 inline const QString kNoRightsCaption = QStringLiteral("Грешка");

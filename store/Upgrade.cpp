@@ -68,6 +68,36 @@ const OwnTable kOwnTables[] = {
      "  VALS       varchar(500),"
      "  constraint PK_PUBLISHED_PLACES primary key (RANKING_NO, PLACE))",
      {{"PUBLISHED_PLACES_CARD", "create index PUBLISHED_PLACES_CARD on PUBLISHED_PLACES (CARD_ID)"}}},
+    // The sealed history: one seal per entry, each a SHA-256 over the seal
+    // before it and the entry's fields, and the chain's head.
+    {"HISTORY_SEALS",
+     "create table HISTORY_SEALS ("
+     "  LOG_ID integer not null,"
+     "  SEAL   char(64) not null,"
+     "  constraint PK_HISTORY_SEALS primary key (LOG_ID))"},
+    {"HISTORY_SEAL_HEAD",
+     "create table HISTORY_SEAL_HEAD ("
+     "  ID          smallint not null,"
+     "  LAST_LOG_ID integer,"
+     "  LAST_SEAL   char(64),"
+     "  SEALED_AT   date,"
+     "  constraint PK_HISTORY_SEAL_HEAD primary key (ID))"},
+    // Sealed entries whose texts an erasure of personal data rewrote: the
+    // digest of the fields as sealed and as the erasure left them.
+    {"HISTORY_ERASURES",
+     "create table HISTORY_ERASURES ("
+     "  LOG_ID        integer not null,"
+     "  SEALED_DIGEST char(64) not null,"
+     "  ERASED_DIGEST char(64) not null,"
+     "  ERASED_AT     date,"
+     "  constraint PK_HISTORY_ERASURES primary key (LOG_ID))"},
+    // Cards whose personal data was erased after the retention period.
+    {"ERASED_CARDS",
+     "create table ERASED_CARDS ("
+     "  CARD_ID   integer not null,"
+     "  ERASED_AT date,"
+     "  ERASED_BY varchar(50),"
+     "  constraint PK_ERASED_CARDS primary key (CARD_ID))"},
 };
 
 bool tableExists(fb::Database &db, fb::Transaction &tr, const QString &name) {

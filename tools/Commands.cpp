@@ -36,6 +36,10 @@ const std::vector<AdminCommand> &table() {
       {"search", cmdSearch, QStringLiteral("search --database PATH ") + kSearchCriteria},
       {"invalid-egn", cmdInvalidEgn, QStringLiteral("invalid-egn --database PATH")},
       {"euro", cmdEuro, QStringLiteral("euro --database PATH")},
+      {"person-report", cmdPersonReport, QStringLiteral("person-report --database PATH --egn EGN [--pdf FILE]")},
+      {"erase", cmdErase, QStringLiteral("erase --database PATH [--statuses CODES] [--years N] [--apply]")},
+      {"seal-history", cmdSealHistory, QStringLiteral("seal-history --database PATH")},
+      {"verify-history", cmdVerifyHistory, QStringLiteral("verify-history --database PATH")},
   };
   return commands;
 }

@@ -25,6 +25,10 @@ int cmdCheck(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdRankings(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdRankingDiff(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdMaintain(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdPersonReport(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdErase(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdSealHistory(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdVerifyHistory(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // The commands by name, each with its usage (what follows "usage: zv-admin ").
 struct AdminCommand {

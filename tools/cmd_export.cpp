@@ -100,6 +100,7 @@ int cmdExport(const QStringList &args, QTextStream &out, QTextStream &err) {
   std::unique_ptr<zv::ExportWriter> writer = zv::MakeExportWriter(kind);
   const zv::ListRows rows(dm, zv::ChosenFields(entries));
   const bool ok = zv::WriteExportFile(*writer, path, zv::ChosenColumns(entries), rows, layout);
+  if (ok) zv::LogListExported(dm, kind, path, rows.count());
   dm.disconnectCommitting();
   if (!ok) {
     err << "zv-admin export: " << writer->errorText() << "\n";

@@ -30,9 +30,13 @@ bool asksForHelp(const QString &arg) { return arg == QLatin1String("--help") || 
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The ranking and the certificate paint their pages, which takes fonts and
+  // The ranking, the certificate and the person's report paint their pages, which takes fonts and
   // so a GUI application; without a display they paint offscreen.
-  const bool paints = argc > 1 && (qstrcmp(argv[1], "ranking") == 0 || qstrcmp(argv[1], "certificate") == 0);
+  // Registers, backups, exports and reports hold personal data: whatever
+  // this command writes is its owner's alone (files 0600, folders 0700).
+  umask(077);
+  const bool paints = argc > 1 && (qstrcmp(argv[1], "ranking") == 0 || qstrcmp(argv[1], "certificate") == 0 ||
+                                   qstrcmp(argv[1], "person-report") == 0);
   if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (paints && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     // The folder the toolkit would fall back to, without its warning on

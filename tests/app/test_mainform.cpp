@@ -79,6 +79,8 @@ TEST_F(MainFormTest, StartOfWorkLogsInAndListsTheRegister) {
   EXPECT_EQ(committedLog(reg.path),
             (QStringList{QStringLiteral("Иван Д'Арк|SYSTEM|2|Влизане на потребител с име Иван Д'Арк"),
                          QStringLiteral("Иван Д'Арк|SYSTEM|2|Излизане на потребител с име Иван Д'Арк")}));
+  // and seals both, the logout entry included
+  EXPECT_EQ(committedValues(reg.path, QStringLiteral("select count(*) from HISTORY_SEALS")).value(0).value(0), 2);
   EXPECT_EQ(LoginRecord(), nullptr);
 }
 

@@ -81,11 +81,15 @@ TEST_F(EgnRepairTest, ShowsTheCurrentRowAndStoresAValidNumberAtOnce) {
   EXPECT_EQ(Dialogs::shown()[0].caption, QStringLiteral("Редактиране на ЕГН"));
   EXPECT_EQ(committedEgn(QStringLiteral("Втори")), kValid);  // committed retaining
   EXPECT_TRUE(readyForNext());
-  // no history entry, and the list is not reloaded
+  // one history entry on the member, with the number replaced; the list is not reloaded
   zv::Query q(dm->Database, dm->Transaction);
-  q.SQL = QStringList{QStringLiteral("select count(*) from INF_LOG")};
+  q.SQL = QStringList{QStringLiteral("select TYPE_T, T_TEXT from INF_LOG")};
   q.open();
-  EXPECT_EQ(q.value(0, 0).toInt(), 0);
+  ASSERT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(q.value(0, 0).toString(), QStringLiteral("RGS_PERSON"));
+  EXPECT_TRUE(q.value(0, 1).toString().startsWith(QStringLiteral("Променено ЕГН от 12345 на ") + kValid +
+                                                  QStringLiteral("\r\nКартон номер :")))
+      << q.value(0, 1).toString().toStdString();
   EXPECT_EQ(dm->MainQuery.recordCount(), 3);
 }
 

@@ -70,8 +70,10 @@ class ServerRegister {
 // The program's own tables, in the order the upgrade adds them; the other
 // tables are shared with the registers of the previous version.
 inline const QStringList kOwnTables = {QStringLiteral("REGISTER_STEPS"), QStringLiteral("LOGIN_FAILURES"),
-                                       QStringLiteral("REGISTER_LOCKS"), QStringLiteral("PUBLISHED_RANKINGS"),
-                                       QStringLiteral("PUBLISHED_PLACES")};
+                                       QStringLiteral("REGISTER_LOCKS"),     QStringLiteral("PUBLISHED_RANKINGS"),
+                                       QStringLiteral("PUBLISHED_PLACES"),   QStringLiteral("HISTORY_SEALS"),
+                                       QStringLiteral("HISTORY_SEAL_HEAD"), QStringLiteral("HISTORY_ERASURES"),
+                                       QStringLiteral("ERASED_CARDS")};
 
 // Turns a register into one the previous version left, with cards numbered
 // from 1 of these incomes in leva ("NULL" for none): without the mark of the

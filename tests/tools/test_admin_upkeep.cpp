@@ -67,6 +67,10 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
       {QStringLiteral("backup"), QStringLiteral("--out"), dir.filePath(QStringLiteral("b.fbk"))},
       {QStringLiteral("check")},
       {QStringLiteral("maintain")},
+      {QStringLiteral("person-report"), QStringLiteral("--egn"), QStringLiteral("8001150000")},
+      {QStringLiteral("erase")},
+      {QStringLiteral("seal-history")},
+      {QStringLiteral("verify-history")},
       {QStringLiteral("user"), QStringLiteral("--login"), QStringLiteral("ivan"), QStringLiteral("--name"),
        QStringLiteral("Иван"), QStringLiteral("--role"), QStringLiteral("USER2"), QStringLiteral("--password-stdin")},
   };
