@@ -34,6 +34,8 @@ const std::vector<AdminCommand> &table() {
       {"search", cmdSearch, QStringLiteral("search --database PATH ") + kSearchCriteria},
       {"invalid-egn", cmdInvalidEgn, QStringLiteral("invalid-egn --database PATH")},
       {"euro", cmdEuro, QStringLiteral("euro --database PATH")},
+      {"stats", cmdStats, QStringLiteral("stats --database PATH ") + kSearchCriteria},
+      {"duplicates", cmdDuplicates, QStringLiteral("duplicates --database PATH")},
   };
   return commands;
 }

@@ -23,6 +23,8 @@ int cmdCertificate(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdEuro(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdCheck(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdMaintain(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdStats(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdDuplicates(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // The commands by name, each with its usage (what follows "usage: zv-admin ").
 struct AdminCommand {
