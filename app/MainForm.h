@@ -79,6 +79,8 @@ class TMainForm : public QMainWindow {
   void mInvalidClick();
   void mLBDNamesClick();
   void loginfClick();
+  void mStatsClick();
+  void mDuplicatesClick();
   void hlpbtnClick();
   void FamilyGridDblClick();
   void FamilyGridKeyEnter();

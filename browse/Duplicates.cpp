@@ -14,23 +14,23 @@ namespace zv {
 
 QString NameKey(const QString &name) { return CollapseSpaces(name).trimmed().toLower(); }
 
-std::vector<DuplicateGroup> FindDuplicates(const std::vector<MemberRow> &members) {
+std::vector<DuplicateGroup> FindDuplicates(const std::vector<ListedMember> &members) {
   std::vector<DuplicateGroup> out;
 
   // The same personal number on two or more cards.
-  std::map<QString, std::vector<const MemberRow *>> byEgn;
-  for (const MemberRow &m : members)
+  std::map<QString, std::vector<const ListedMember *>> byEgn;
+  for (const ListedMember &m : members)
     if (!m.egn.trimmed().isEmpty()) byEgn[m.egn].push_back(&m);
   for (auto &[egn, rows] : byEgn) {
     QSet<int> cards;
-    for (const MemberRow *m : rows) cards.insert(m->cardId);
+    for (const ListedMember *m : rows) cards.insert(m->cardId);
     if (cards.size() < 2) continue;
     DuplicateGroup g;
     g.kind = DuplicateGroup::SameEgn;
     g.egn = egn;
-    for (const MemberRow *m : rows) g.rows.push_back(*m);
+    for (const ListedMember *m : rows) g.rows.push_back(*m);
     std::stable_sort(g.rows.begin(), g.rows.end(),
-                     [](const MemberRow &a, const MemberRow &b) { return a.regNum < b.regNum; });
+                     [](const ListedMember &a, const ListedMember &b) { return a.regNum < b.regNum; });
     out.push_back(std::move(g));
   }
 
@@ -40,8 +40,8 @@ std::vector<DuplicateGroup> FindDuplicates(const std::vector<MemberRow> &members
     TDate birth;
     bool operator<(const NameDate &o) const { return key != o.key ? key < o.key : birth < o.birth; }
   };
-  std::map<NameDate, std::vector<const MemberRow *>> byName;
-  for (const MemberRow &m : members) {
+  std::map<NameDate, std::vector<const ListedMember *>> byName;
+  for (const ListedMember &m : members) {
     if (m.egn.trimmed().isEmpty()) continue;
     const TDate birth = EgnBirthDate(m.egn, 0);
     if (birth == 0) continue;
@@ -51,13 +51,13 @@ std::vector<DuplicateGroup> FindDuplicates(const std::vector<MemberRow> &members
   }
   for (auto &[nd, rows] : byName) {
     QSet<QString> numbers;
-    for (const MemberRow *m : rows) numbers.insert(m->egn);
+    for (const ListedMember *m : rows) numbers.insert(m->egn);
     if (numbers.size() < 2) continue;
     DuplicateGroup g;
     g.kind = DuplicateGroup::SameName;
     g.birth = nd.birth;
-    for (const MemberRow *m : rows) g.rows.push_back(*m);
-    std::stable_sort(g.rows.begin(), g.rows.end(), [](const MemberRow &a, const MemberRow &b) {
+    for (const ListedMember *m : rows) g.rows.push_back(*m);
+    std::stable_sort(g.rows.begin(), g.rows.end(), [](const ListedMember &a, const ListedMember &b) {
       return a.egn != b.egn ? a.egn < b.egn : a.regNum < b.regNum;
     });
     g.name = g.rows.front().name;
@@ -66,7 +66,7 @@ std::vector<DuplicateGroup> FindDuplicates(const std::vector<MemberRow> &members
   return out;
 }
 
-std::vector<MemberRow> ReadMembers(fb::Database &db, fb::Transaction &tr, Progress *progress) {
+std::vector<ListedMember> ReadMembers(fb::Database &db, fb::Transaction &tr, Progress *progress) {
   int total = 0;
   {
     fb::Statement count(db, tr);
@@ -79,10 +79,10 @@ std::vector<MemberRow> ReadMembers(fb::Database &db, fb::Transaction &tr, Progre
   st.prepare(QStringLiteral("select P.EGN, P.NAME, P.CARD_ID, C.REG_NUM, C.STATUS from RGS_PERSON P, RGS_CARD C "
                             "where C.CARD_ID = P.CARD_ID order by P.PERSON_ID"));
   st.execute();
-  std::vector<MemberRow> out;
+  std::vector<ListedMember> out;
   out.reserve(static_cast<size_t>(total));
   while (st.fetch()) {
-    MemberRow m;
+    ListedMember m;
     m.egn = TrimRight(st.value(0).toString());
     m.name = TrimRight(CollapseSpaces(st.value(1).toString()));
     m.cardId = st.value(2).toInt();
@@ -100,7 +100,7 @@ QStringList DuplicateLines(const std::vector<DuplicateGroup> &groups) {
   for (const DuplicateGroup &g : groups) {
     if (g.kind == DuplicateGroup::SameEgn) {
       std::vector<int> regs;
-      for (const MemberRow &m : g.rows)
+      for (const ListedMember &m : g.rows)
         if (std::find(regs.begin(), regs.end(), m.regNum) == regs.end()) regs.push_back(m.regNum);
       std::sort(regs.begin(), regs.end());
       QStringList numbers;
@@ -108,7 +108,7 @@ QStringList DuplicateLines(const std::vector<DuplicateGroup> &groups) {
       lines << QStringLiteral("egn\t%1\t%2").arg(g.egn, numbers.join(QLatin1Char(',')));
     } else {
       QStringList pairs;
-      for (const MemberRow &m : g.rows) {
+      for (const ListedMember &m : g.rows) {
         const QString pair = m.egn + QLatin1Char(':') + QString::number(m.regNum);
         if (!pairs.contains(pair)) pairs << pair;
       }

@@ -20,7 +20,7 @@ namespace zv {
 class Progress;
 
 // One member row as the groups list it.
-struct MemberRow {
+struct ListedMember {
   QString egn;   // without trailing blanks
   QString name;  // blanks collapsed, none trailing
   int cardId = 0;
@@ -34,7 +34,7 @@ struct DuplicateGroup {
   QString egn;       // SameEgn: the personal number shared
   QString name;      // SameName: the name of the group's first row
   TDate birth = 0;   // SameName: the date of birth shared
-  std::vector<MemberRow> rows;  // SameEgn: by registration number; SameName: by personal number, then number
+  std::vector<ListedMember> rows;  // SameEgn: by registration number; SameName: by personal number, then number
 };
 
 // The groups among the members: first the shared personal numbers in their
@@ -42,11 +42,11 @@ struct DuplicateGroup {
 // holding one personal number twice counts as one card; members without a
 // personal number are never grouped, and only a valid number gives a date of
 // birth.
-std::vector<DuplicateGroup> FindDuplicates(const std::vector<MemberRow> &members);
+std::vector<DuplicateGroup> FindDuplicates(const std::vector<ListedMember> &members);
 
 // Every member of the register with its card's number and status. The bar
 // of progress, when given, follows the rows read.
-std::vector<MemberRow> ReadMembers(fb::Database &db, fb::Transaction &tr, Progress *progress = nullptr);
+std::vector<ListedMember> ReadMembers(fb::Database &db, fb::Transaction &tr, Progress *progress = nullptr);
 
 // The lines of zv-admin duplicates, "Групи: N" last.
 QStringList DuplicateLines(const std::vector<DuplicateGroup> &groups);

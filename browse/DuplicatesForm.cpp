@@ -24,7 +24,7 @@ QString statusText(const QVariant &code) {
 QString groupLine(const zv::DuplicateGroup &g) {
   if (g.kind == zv::DuplicateGroup::SameEgn) {
     QList<int> cards;
-    for (const zv::MemberRow &m : g.rows)
+    for (const zv::ListedMember &m : g.rows)
       if (!cards.contains(m.cardId)) cards << m.cardId;
     return QStringLiteral("ЕГН %1 в %2 картона").arg(g.egn).arg(cards.size());
   }
@@ -53,7 +53,7 @@ TDuplicatesForm::TDuplicatesForm(std::vector<zv::DuplicateGroup> groups, std::fu
     head->setFirstColumnSpanned(true);
     head->setFont(0, bold);
     head->setFlags(Qt::ItemIsEnabled);
-    for (const zv::MemberRow &m : g.rows) {
+    for (const zv::ListedMember &m : g.rows) {
       auto *row = new QTreeWidgetItem(head, {m.egn, m.name, QString::number(m.regNum), statusText(m.status)});
       row->setData(0, kCardIdRole, m.cardId);
     }

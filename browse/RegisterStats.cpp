@@ -157,7 +157,7 @@ std::vector<StatsTable> StatsTables(const RegisterStats &s) {
       {QStringLiteral("Време на чакане от датата на регистрация"), QStringLiteral("Чакат"), s.waiting},
       {QStringLiteral("Брой членове на семейството"), QStringLiteral("Членове"), s.size},
       {QStringLiteral("Деца под 18 г. в семейството"), QStringLiteral("Деца"), s.kids},
-      {QStringLiteral("Семейства"), QStringLiteral("Картони"), s.facts},
+      {QStringLiteral("Семейства"), QStringLiteral("Признак"), s.facts},
       {QStringLiteral("Регистрации по години"), QStringLiteral("Година"), s.years},
   };
 }

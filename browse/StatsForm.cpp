@@ -39,7 +39,9 @@ QTableWidget *makeTable(const zv::StatsTable &t, int total, QWidget *parent) {
   w->setSelectionBehavior(QAbstractItemView::SelectRows);
   int row = 0;
   for (const zv::StatsLine &l : t.lines) {
-    w->setItem(row, 0, new QTableWidgetItem(l.text));
+    auto *text = new QTableWidgetItem(l.text);
+    text->setToolTip(l.text);
+    w->setItem(row, 0, text);
     for (const auto &[col, text] : {std::pair{1, QString::number(l.count)}, std::pair{2, zv::PercentText(l.count, total)}}) {
       auto *item = new QTableWidgetItem(text);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -50,11 +52,13 @@ QTableWidget *makeTable(const zv::StatsTable &t, int total, QWidget *parent) {
   w->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   w->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   w->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-  w->resizeRowsToContents();
-  // The whole table shows without a scroll bar of its own, up to 12 lines.
-  const int shown = std::min(12, w->rowCount());
-  const int rowH = w->rowCount() ? w->rowHeight(0) : 24;
-  w->setFixedHeight(w->horizontalHeader()->sizeHint().height() + rowH * shown + 2 * w->frameWidth() + 2);
+  // One line a row, long texts cut; the whole table shows without a scroll
+  // bar of its own up to 12 lines.
+  w->setWordWrap(false);
+  w->verticalHeader()->setDefaultSectionSize(w->fontMetrics().height() + 6);
+  const int rows = std::min(12, w->rowCount());
+  w->setFixedHeight(w->horizontalHeader()->sizeHint().height() + rows * w->verticalHeader()->defaultSectionSize() +
+                    2 * w->frameWidth() + 2);
   w->setMinimumWidth(380);
   return w;
 }
@@ -95,7 +99,7 @@ TStatsForm::TStatsForm(const QString &caption, zv::TDate date, zv::RegisterStats
     h->addWidget(table, 2, Qt::AlignTop);
     auto *chart = new QChartView(zv::MakeStatsChart(t), box);
     chart->setRenderHint(QPainter::Antialiasing);
-    chart->setMinimumHeight(std::max(200, 40 + 24 * static_cast<int>(t.lines.size())));
+    chart->setMinimumHeight(std::max(150, 70 + 26 * static_cast<int>(t.lines.size())));
     chart->setMinimumWidth(460);
     h->addWidget(chart, 3);
     bv->addWidget(box);

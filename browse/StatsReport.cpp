@@ -41,16 +41,22 @@ QChart *MakeStatsChart(const StatsTable &table) {
   series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   series->setLabelsFormat(QStringLiteral("@value"));
   series->setLabelsPrecision(12);
+  set->setLabelColor(Qt::black);
   chart->addSeries(series);
   auto *names = new QBarCategoryAxis;
   names->append(categories);
   chart->addAxis(names, Qt::AlignLeft);
   series->attachAxis(names);
   auto *values = new QValueAxis;
-  // Room after the longest bar for its number.
-  values->setRange(0, std::max(1, most + most / 6 + 1));
+  // Whole numbers on the ticks, about five of them, 1, 2 or 5 times a power
+  // of ten apart; room after the longest bar for its number.
+  int step = 1;
+  while (most / step > 5) step = (QString::number(step).startsWith(QLatin1Char('2'))) ? step * 5 / 2 : step * 2;
+  values->setRange(0, (most + most / 5) / step * step + step);
+  values->setTickType(QValueAxis::TicksDynamic);
+  values->setTickAnchor(0);
+  values->setTickInterval(step);
   values->setLabelFormat(QStringLiteral("%d"));
-  values->setTickCount(5);
   chart->addAxis(values, Qt::AlignBottom);
   series->attachAxis(values);
   chart->legend()->hide();
@@ -152,9 +158,12 @@ int PaintStatsReport(QPagedPaintDevice &device, const QString &caption, TDate da
       QGraphicsScene scene;
       QChart *chart = MakeStatsChart(t);
       scene.addItem(chart);  // the scene owns it
-      // Laid out at screen size, then scaled onto the page.
+      // Laid out as a window half as large again would show it, then scaled
+      // onto the page: its texts come out a little smaller than the table's.
       const QRectF target = r.box(kChartX, y + kTitleH, r.width_ - kChartX, chartH);
-      const QSizeF screen(target.width() * 96.0 / device.logicalDpiX(), target.height() * 96.0 / device.logicalDpiY());
+      constexpr double kScreen = 1.5 * 96.0;
+      const QSizeF screen(target.width() * kScreen / device.logicalDpiX(),
+                          target.height() * kScreen / device.logicalDpiY());
       chart->resize(screen);
       scene.setSceneRect(QRectF(QPointF(0, 0), screen));
       scene.render(&p, target, QRectF(QPointF(0, 0), screen));

@@ -10,7 +10,7 @@ int cmdDuplicates(const QStringList &args, QTextStream &out, QTextStream &err) {
   if (!o) return 2;
   TDataModule1 dm;
   openRegister(dm, o->get(QStringLiteral("database")));
-  const std::vector<zv::MemberRow> members = zv::ReadMembers(dm.Database, dm.Transaction);
+  const std::vector<zv::ListedMember> members = zv::ReadMembers(dm.Database, dm.Transaction);
   dm.disconnectCommitting();
   for (const QString &line : zv::DuplicateLines(zv::FindDuplicates(members))) out << line << '\n';
   return 0;
