@@ -170,25 +170,33 @@ QString PercentText(int count, int total) {
 std::vector<CardFacts> CardFactsOfList(const Query &list) { return distinctCards(list); }
 
 std::vector<CardFacts> ReadListedCards(fb::Database &db, fb::Transaction &tr, const QString &filter) {
-  Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select C.CARD_ID, C.STATUS, C.GRUPA, C.GROUP2, C.REGDATE, C.KIDS, "
-                                     "C.ONLY_PARENT, C.YOUNG_FAMILY, C.N_INVALIDS, C.HARD_LIFE "
-                                     "from RGS_CARD C, RGS_PERSON P where C.CARD_ID=P.CARD_ID "),
-                      filter};
-  q.open();
-  std::vector<CardFacts> out = distinctCards(q);
-  q.close();
+  fb::Statement st(db, tr);
+  st.prepare(QStringLiteral("select C.CARD_ID, C.STATUS, C.GRUPA, C.GROUP2, C.REGDATE, C.KIDS, C.ONLY_PARENT, "
+                            "C.YOUNG_FAMILY, C.N_INVALIDS, C.HARD_LIFE from RGS_CARD C, RGS_PERSON P "
+                            "where C.CARD_ID=P.CARD_ID ") +
+             filter);
+  st.execute();
+  std::vector<CardFacts> out;
+  QSet<int> seen;
+  Row row(static_cast<size_t>(kFactColumns.size()));
+  while (st.fetch()) {
+    const int id = st.value(0).toInt();
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = st.value(static_cast<int>(i));
+    out.push_back(factsOf(row));
+  }
+  st.closeCursor();
   return out;
 }
 
 QHash<int, int> ReadMemberCounts(fb::Database &db, fb::Transaction &tr) {
-  Query q(db, tr);
-  q.SQL = QStringList{QStringLiteral("select CARD_ID, count(*) from RGS_PERSON group by CARD_ID")};
-  q.open();
+  fb::Statement st(db, tr);
+  st.prepare(QStringLiteral("select CARD_ID, count(*) from RGS_PERSON group by CARD_ID"));
+  st.execute();
   QHash<int, int> out;
-  out.reserve(q.recordCount());
-  for (int r = 0; r < q.recordCount(); ++r) out.insert(q.value(r, 0).toInt(), q.value(r, 1).toInt());
-  q.close();
+  while (st.fetch()) out.insert(st.value(0).toInt(), st.value(1).toInt());
+  st.closeCursor();
   return out;
 }
 
