@@ -11,9 +11,6 @@
 
 namespace zv {
 
-QString NameKey(const QString &name) { return CollapseSpaces(name).trimmed().toLower(); }
-
-
 namespace {
 
 // The members in runs of one key: sorted positions, then each run of equal

@@ -41,7 +41,8 @@ struct DuplicateGroup {
 // order, then the shared names with dates of birth, by name and date. A card
 // holding one personal number twice counts as one card; members without a
 // personal number are never grouped, and only a valid number gives a date of
-// birth.
+// birth. Names are matched as ReadMembers gives them (blanks collapsed),
+// letter case ignored.
 std::vector<DuplicateGroup> FindDuplicates(const std::vector<ListedMember> &members);
 
 // Every member of the register with its card's number and status. The bar
@@ -50,8 +51,5 @@ std::vector<ListedMember> ReadMembers(fb::Database &db, fb::Transaction &tr, Pro
 
 // The lines of zv-admin duplicates, "Групи: N" last.
 QStringList DuplicateLines(const std::vector<DuplicateGroup> &groups);
-
-// The name a group is matched by: blanks collapsed, letter case ignored.
-QString NameKey(const QString &name);
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -73,7 +74,14 @@ TEST_F(StatsWindow, FiguresOfTheShownListPrintedAndExported) {
   const QString caption = form->tabs()->tabText(form->tabs()->currentIndex());
 
   QTemporaryDir dir;
-  const QString pdf = dir.filePath("stats.pdf"), xls = dir.filePath("stats.xls");
+  const QString pdf = dir.filePath("stats.pdf"), xls = dir.filePath("stats.xls"), printed = dir.filePath("p.pdf");
+  // The printer chosen prints to a file.
+  const auto chooser = TStatsForm::choosePrinter;
+  TStatsForm::choosePrinter = [&](QPrinter &p, QWidget *) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(printed);
+    return true;
+  };
   bool seen = false;
   zvtest::onModal<TStatsForm>([&](TStatsForm *w) {
     seen = true;
@@ -91,10 +99,13 @@ TEST_F(StatsWindow, FiguresOfTheShownListPrintedAndExported) {
     w->btPdf->click();
     Dialogs::queueAnswer(xls);
     w->btExcel->click();
+    w->btPrint->click();
     w->btClose->click();
   });
   form->findChild<QAction *>("mStats")->trigger();
+  TStatsForm::choosePrinter = chooser;
   ASSERT_TRUE(seen);
+  EXPECT_EQ(pdfText(printed), pdfText(pdf));
   // The two file dialogs, and no error.
   ASSERT_EQ(Dialogs::shown().size(), 2);
   EXPECT_EQ(Dialogs::shown()[0].caption, "Запис на статистиката като PDF");
