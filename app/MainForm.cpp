@@ -59,6 +59,8 @@
 #include "Session.h"
 #include "SqlText.h"
 #include "StatusMenu.h"
+#include "StatsForm.h"
+#include "DuplicatesForm.h"
 
 TMainForm *MainForm = nullptr;
 TNomForm *NomForm = nullptr;
@@ -430,6 +432,19 @@ void TMainForm::mLBDNamesClick() {
   if (zv::RefuseUnless(zv::CanCompareNames(AccessLevel))) return;
   Dialogs::guarded([&] {
     if (LbdNamesForm) LbdNamesForm->exec();
+  });
+}
+
+void TMainForm::mStatsClick() {
+  Dialogs::guarded([&] { zv::ShowRegisterStats(this, TabSet1->tabText(TabSet1->currentIndex())); });
+}
+
+void TMainForm::mDuplicatesClick() {
+  Dialogs::guarded([&] {
+    zv::ShowDuplicates(this, zv::ProgramProgress(), [this](int cardId) {
+      zv::OpenStoredCard(cardId, zv::CanStoreCards(AccessLevel));
+      Refresh();
+    });
   });
 }
 

@@ -82,6 +82,8 @@ class TMainForm : public QMainWindow {
   void mPublishedClick();
   void mPersonReportClick();
   void mErasureClick();
+  void mStatsClick();
+  void mDuplicatesClick();
   void hlpbtnClick();
   void FamilyGridDblClick();
   void FamilyGridKeyEnter();

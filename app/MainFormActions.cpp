@@ -125,6 +125,11 @@ void TMainForm::buildActions() {
                      &TMainForm::mInvalidClick));
   n7->addAction(make("mLBDNames", QStringLiteral("Имена от ЛБД..."), QString(), QKeySequence(Qt::Key_F10),
                      &TMainForm::mLBDNamesClick));
+  n7->addAction(make("mStats", QStringLiteral("Статистика"), QStringLiteral("Статистика на показания списък"),
+                     QKeySequence(Qt::CTRL | Qt::Key_T), &TMainForm::mStatsClick));
+  n7->addAction(make("mDuplicates", QStringLiteral("Дублирани лица"),
+                     QStringLiteral("Лица в повече от един картон или под различни ЕГН"), {},
+                     &TMainForm::mDuplicatesClick));
   n7->addAction(make("loginf", QStringLiteral("История на действията"), QString(), {}, &TMainForm::loginfClick));
   n7->addAction(make("mPersonReport", QStringLiteral("Справка за лице..."), QString(), {},
                      &TMainForm::mPersonReportClick));

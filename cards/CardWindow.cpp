@@ -14,4 +14,11 @@ void OpenListedCard(bool editable) {
   if (ViewKart) ViewKart->OpenCard(1, editable);
 }
 
+void OpenStoredCard(int cardId, bool editable) {
+  if (!ViewKart) return;
+  ViewKart->OpeningCardId = cardId;
+  ViewKart->OpenCard(1, editable);
+  ViewKart->OpeningCardId = 0;
+}
+
 }  // namespace zv

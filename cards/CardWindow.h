@@ -13,5 +13,7 @@ QWidget *MakeCardWindow(QWidget *parent);
 // program has no card window.
 void OpenNewCard();
 void OpenListedCard(bool editable);
+// The stored card of this CARD_ID, whether the register list shows it or not.
+void OpenStoredCard(int cardId, bool editable);
 
 }  // namespace zv

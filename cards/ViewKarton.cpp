@@ -450,6 +450,14 @@ void TViewKart::FillFromNom() {
 // ====================================================================== loading
 
 void TViewKart::LoadCard() {
+  if (Mode != 0 && OpeningCardId != 0) {
+    // Opened on a card of its own, listed or not; the navigation goes on
+    // from the list's current row.
+    const int id = OpeningCardId;
+    OpeningCardId = 0;
+    LoadCard(id);
+    return;
+  }
   LoadCard(Mode != 0 ? DataModule1->MainQuery.fieldByName(QStringLiteral("CARD_ID")).asInteger() : 0);
 }
 

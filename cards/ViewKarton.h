@@ -133,6 +133,9 @@ class TViewKart : public QDialog {
   // returns at once; the caller then works the window through its handlers
   // and ends with CancelClick.
   void OpenCard(int mode, bool editable, bool modal = true);
+  // The stored card of this CARD_ID for the next OpenCard in view mode,
+  // instead of the list's current row (a card found outside the list).
+  int OpeningCardId = 0;
 
   // The show step of every opening: headings, lists, "Запис", LoadCard.
   void FormShow();

@@ -11,6 +11,8 @@ PKGS="build-essential cmake g++ pkg-config googletest libgtest-dev libgmock-dev
  poppler-utils catdoc python3-xlrd xvfb xauth"
 # The export's workbook writer.
 PKGS="$PKGS libgsf-1-dev"
+# The statistics window's charts (their CMake package needs the OpenGL one).
+PKGS="$PKGS qt6-charts-dev libqt6opengl6-dev"
 # The Debian package: cpack finds the libraries the binaries need with file
 # and dpkg-shlibdeps, and the manual pages are compressed with gzip.
 PKGS="$PKGS dpkg-dev file gzip"

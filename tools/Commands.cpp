@@ -40,6 +40,8 @@ const std::vector<AdminCommand> &table() {
       {"erase", cmdErase, QStringLiteral("erase --database PATH [--statuses CODES] [--years N] [--apply]")},
       {"seal-history", cmdSealHistory, QStringLiteral("seal-history --database PATH")},
       {"verify-history", cmdVerifyHistory, QStringLiteral("verify-history --database PATH")},
+      {"stats", cmdStats, QStringLiteral("stats --database PATH ") + kSearchCriteria},
+      {"duplicates", cmdDuplicates, QStringLiteral("duplicates --database PATH")},
   };
   return commands;
 }

@@ -29,6 +29,8 @@ int cmdPersonReport(const QStringList &args, QTextStream &out, QTextStream &err)
 int cmdErase(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdSealHistory(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdVerifyHistory(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdStats(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdDuplicates(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // The commands by name, each with its usage (what follows "usage: zv-admin ").
 struct AdminCommand {

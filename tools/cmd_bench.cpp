@@ -11,7 +11,9 @@
 // service reading a population file of the same persons), lbd_lookup (the
 // slowest of a sample of single checks as the card window makes them, service
 // loaded), lbd_names (the name comparison over every member), status_all (the
-// status of every card of the all-cards list changed, with its note),
+// status of every card of the all-cards list changed, with its note), stats
+// (the figures of every card, as zv-admin stats counts them), duplicates (the
+// persons registered twice, over every member),
 // peak_rss_mb. And euro, the one-time conversion of every card's income from
 // leva to euro with its history entry, committed: measured first, on the
 // register as built, as a register of the previous version opens after its
@@ -27,6 +29,8 @@
 #include <algorithm>
 
 #include "CardStatus.h"
+#include "Duplicates.h"
+#include "RegisterStats.h"
 #include "Commands.h"
 #include "Fb.h"
 #include "DataModule.h"
@@ -224,6 +228,24 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   }
   line("ranking_diff", seconds(t), 3);
   err << "moves " << moves.size() << "\n";
+  // The statistics over every card, as zv-admin stats counts them, and the
+  // duplicate persons over every member.
+  t.restart();
+  {
+    const zv::ListSpec all = zv::SearchListFor(zv::BuildSearchFilter(zv::SearchCriteria{}), zv::StartOfWorkList());
+    const zv::RegisterStats s =
+        zv::CountRegisterStats(zv::ReadListedCards(dm.Database, dm.Transaction, all.filter),
+                               zv::ReadMemberCounts(dm.Database, dm.Transaction), zv::today(), zv::RegisterCodeText());
+    line("stats", seconds(t), 3);
+    err << "stats cards " << s.cards << " members " << s.members << "\n";
+  }
+  t.restart();
+  {
+    const std::vector<zv::DuplicateGroup> groups =
+        zv::FindDuplicates(zv::ReadMembers(dm.Database, dm.Transaction, &progress));
+    line("duplicates", seconds(t), 3);
+    err << "duplicate groups " << groups.size() << "\n";
+  }
   err.flush();
 
   // The population register: a file of the same persons for the service.

@@ -294,6 +294,8 @@ TEST_F(MainFormTest, MenuAndToolbarCarryTheirKeysAndStates) {
       {"N11", {}, false, true},               {"mKart", {}, false, true},
       {"N4", {}, true, false},                {"N5", {}, true, false},
       {"N6", {}, true, false},                {"N15", {}, true, false},
+      {"mStats", QKeySequence(Qt::CTRL | Qt::Key_T), true, true},
+      {"mDuplicates", {}, true, true},
   };
   for (const Item &i : items) {
     auto *a = form->findChild<QAction *>(QLatin1String(i.name));

@@ -15,7 +15,7 @@ DEB=$(ls "$WORK"/pkg/quorinzv_*.deb)
 # Depends from the binaries (libc6, libstdc++6, the Qt libraries) and what is
 # loaded at run time; Recommends what Help needs.
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
-for dep in libc6 libstdc++6 libqt6widgets6 libfbclient2 libsodium23 libqt6svg6 firebird3.0-server-core \
+for dep in libc6 libstdc++6 libqt6widgets6 libqt6charts6 libfbclient2 libsodium23 libqt6svg6 firebird3.0-server-core \
            firebird3.0-utils fonts-liberation2 qt6-translations-l10n; do
   tr ',' '\n' <<<"$DEPENDS" | sed 's/^ *//; s/ .*//' | grep -qxF "$dep" || fail "dependency $dep not declared: $DEPENDS"
 done

@@ -63,6 +63,8 @@ TEST(AdminHelp, MissingRegisterOrFolderIsOneLine) {
       {QStringLiteral("invalid-egn")},
       {QStringLiteral("lbd-names")},
       {QStringLiteral("euro")},
+      {QStringLiteral("stats")},
+      {QStringLiteral("duplicates")},
       {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Иван")},
       {QStringLiteral("backup"), QStringLiteral("--out"), dir.filePath(QStringLiteral("b.fbk"))},
       {QStringLiteral("check")},
