@@ -6,6 +6,7 @@
 
 #include "DataModule.h"
 #include "Fb.h"
+#include "History.h"
 #include "Nomen.h"
 #include "Published.h"
 #include "Session.h"
@@ -205,9 +206,6 @@ int WriteRankingPlaces(Progress &progress, const std::function<void(bool)> &grid
   std::sort(cards.begin(), cards.end(), [](const Card &a, const Card &b) { return a.cardId < b.cardId; });
 
   const Session &s = session();
-  bool numeric = false;
-  const qlonglong uid = s.CurrentUserId.toLongLong(&numeric);
-  const QVariant userId = numeric ? uid : 0;
   int written = 0;
   try {
     RunAsOneUnit(dm.Transaction, kPlacesNotRecorded, [&](UnitCard &at) {
@@ -229,13 +227,10 @@ int WriteRankingPlaces(Progress &progress, const std::function<void(bool)> &grid
         // each card (another workstation may have added to them since the
         // list was opened), the card is written by its registration number,
         // which has a unique index, and its history gets the line.
-        fb::Statement read(dm.Database, dm.Transaction), write(dm.Database, dm.Transaction),
-            log(dm.Database, dm.Transaction);
+        fb::Statement read(dm.Database, dm.Transaction), write(dm.Database, dm.Transaction);
+        HistoryWriter history(dm.Database, dm.Transaction);
         read.prepare(QStringLiteral("select NOTES from RGS_CARD where REG_NUM = ?"));
         write.prepare(QStringLiteral("update RGS_CARD set CLASSINFO = ?, NOTES = ? where REG_NUM = ?"));
-        log.prepare(QStringLiteral("insert into inf_log(U_NAME,USER_ID,TYPE_T,T_ID,T_TEXT,C_DATE,S_DATE)"
-                                   "values(?,?,'RGS_CARD',?,?,?,current_timestamp)"));
-        std::vector<QVariant> logParams{s.CurrentUserName, userId, QVariant(), QVariant(), dateTimeText(now())};
         std::vector<QVariant> params(3);
         for (const Card &c : cards) {
           at.at(c.regNum);
@@ -252,11 +247,9 @@ int WriteRankingPlaces(Progress &progress, const std::function<void(bool)> &grid
           params[1] = notes;
           params[2] = c.regNum;
           write.execute(params);
-          for (const QString &line : c.lines) {
-            logParams[2] = c.cardId;
-            logParams[3] = CollapseSpaces(PlaceRecordedEntry(line, c.regNum.toString()));
-            log.execute(logParams);
-          }
+          for (const QString &line : c.lines)
+            history.log(static_cast<int>(c.cardId), QStringLiteral("RGS_CARD"),
+                        PlaceRecordedEntry(line, c.regNum.toString()));
           ++written;
         }
       }  // the statements are released before the commit ends their transaction
