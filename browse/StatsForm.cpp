@@ -18,18 +18,11 @@
 #include <QVBoxLayout>
 
 #include "DataModule.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "StatsReport.h"
 
 namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor &) = delete;
-  BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QTableWidget *makeTable(const zv::StatsTable &t, int total, QWidget *parent) {
   auto *w = new QTableWidget(static_cast<int>(t.lines.size()), 3, parent);

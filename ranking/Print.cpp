@@ -13,18 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "BusyCursor.h"
 #include "Dialogs.h"
-
-namespace {
-// The hourglass while pages are laid out: a long ranking takes seconds.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor &) = delete;
-  BusyCursor &operator=(const BusyCursor &) = delete;
-};
-}  // namespace
 
 TPrintForm &PrintForm() {
   static TPrintForm holder;

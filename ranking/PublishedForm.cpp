@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "DataModule.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "Print.h"
 #include "RankingReport.h"
@@ -39,13 +40,6 @@ QTableWidget *table(QWidget *parent, const char *name, const QStringList &headin
   return t;
 }
 
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor &) = delete;
-  BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QString placeText(int p) { return p > 0 ? QString::number(p) : QStringLiteral("-"); }
 

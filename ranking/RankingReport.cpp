@@ -147,6 +147,26 @@ class ReportPainter {
   mutable std::map<int, Sized> fonts_;
 };
 
+// The top of every page: the title ends where the date begins after a gap,
+// and the page number shares the title's baseline.
+void pageTop(ReportPainter &r, const QString &titleText, const QString &date, int page) {
+  const QFont body = r.font(kBodyPt);
+  QFont title = r.font(kTitlePt);
+  while (r.width(title, titleText) > kTitleEnd && title.pointSizeF() > kBodyPt) title = r.font(title.pointSizeF() - 0.5);
+  const QString shownTitle = r.cut(titleText, title, kTitleEnd);
+  r.text(kTitleEnd - r.width(title, shownTitle), kTitleTop, shownTitle, title);
+  r.text(kDateX, kTitleTop, date, r.font(kTitlePt));
+  const double numTop = kTitleTop + r.ascent(r.font(kTitlePt)) - r.ascent(body);
+  r.text(kPageWordX, numTop, QStringLiteral("стр."), body);
+  r.text(kPageNoX, numTop, QString::number(page), body);
+}
+
+// The foot of every page: a rule and the foot's text.
+void pageFoot(ReportPainter &r, double footTop, double pageW, const QString &foot) {
+  r.rule(footTop, 0, pageW);
+  r.fitted(kFootX, footTop + kFootTop, pageW - kFootX, foot, kBodyPt, Fit::Cut);
+}
+
 }  // namespace
 
 int PaintRankingReport(QPagedPaintDevice &device, const std::vector<RankingRow> &rows,
@@ -166,17 +186,7 @@ int PaintRankingReport(QPagedPaintDevice &device, const std::vector<RankingRow> 
     if (page > 0 && !device.newPage()) ok = false;
     ++page;
     rowsOnPage = 0;
-    // Page header: the title ends where the date begins after a gap.
-    QFont title = r.font(kTitlePt);
-    while (r.width(title, texts.title) > kTitleEnd && title.pointSizeF() > kBodyPt)
-      title = r.font(title.pointSizeF() - 0.5);
-    const QString shownTitle = r.cut(texts.title, title, kTitleEnd);
-    r.text(kTitleEnd - r.width(title, shownTitle), kTitleTop, shownTitle, title);
-    r.text(kDateX, kTitleTop, date, r.font(kTitlePt));
-    // The page number shares the title's baseline.
-    const double numTop = kTitleTop + r.ascent(r.font(kTitlePt)) - r.ascent(body);
-    r.text(kPageWordX, numTop, QStringLiteral("стр."), body);
-    r.text(kPageNoX, numTop, QString::number(page), body);
+    pageTop(r, texts.title, date, page);
     // Column headings.
     const double top = kHeaderH;
     for (size_t i = 0; i < std::size(kHeadings); ++i) {
@@ -185,9 +195,7 @@ int PaintRankingReport(QPagedPaintDevice &device, const std::vector<RankingRow> 
                kBodyPt, Fit::Shrink);
     }
     r.rule(top + kHeadingRule, 0, pageW);
-    // Page footer.
-    r.rule(footTop, 0, pageW);
-    r.fitted(kFootX, footTop + kFootTop, pageW - kFootX, texts.foot, kBodyPt, Fit::Cut);
+    pageFoot(r, footTop, pageW, texts.foot);
     y = kHeaderH + kHeadingsH;
   };
 
@@ -234,22 +242,14 @@ int PaintTableReport(QPagedPaintDevice &device, const TableReport &report) {
     if (page > 0 && !device.newPage()) ok = false;
     ++page;
     rowsOnPage = 0;
-    QFont title = r.font(kTitlePt);
-    while (r.width(title, report.title) > kTitleEnd && title.pointSizeF() > kBodyPt)
-      title = r.font(title.pointSizeF() - 0.5);
-    r.text(0, kTitleTop, r.cut(report.title, title, kTitleEnd), title);
-    r.text(kDateX, kTitleTop, date, r.font(kTitlePt));
-    const double numTop = kTitleTop + r.ascent(r.font(kTitlePt)) - r.ascent(body);
-    r.text(kPageWordX, numTop, QStringLiteral("стр."), body);
-    r.text(kPageNoX, numTop, QString::number(page), body);
+    pageTop(r, report.title, date, page);
     if (!report.subtitle.isEmpty()) r.fitted(0, kHeaderH, pageW, report.subtitle, kBodyPt, Fit::Cut);
     const double top = kHeaderH + subtitleH;
     for (size_t i = 0; i < n; ++i)
       r.fitted(report.columns[i].x, top + kHeadingTop, columnEnd(i) - report.columns[i].x - kGap,
                report.columns[i].heading, kBodyPt, Fit::Shrink);
     r.rule(top + kHeadingRule, 0, pageW);
-    r.rule(footTop, 0, pageW);
-    r.fitted(kFootX, footTop + kFootTop, pageW - kFootX, report.foot, kBodyPt, Fit::Cut);
+    pageFoot(r, footTop, pageW, report.foot);
     y = top + kHeadingsH;
   };
 

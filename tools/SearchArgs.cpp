@@ -1,5 +1,7 @@
 #include "SearchArgs.h"
 
+#include "Commands.h"
+
 #include <QHash>
 
 #include <QDate>
@@ -111,4 +113,22 @@ bool ParseSearchArgs(const QStringList &args, SearchArgs &out, QStringList *rest
 void PickSearchLists(SearchArgs &args) {
   if (args.criteria.groupOn) args.criteria.group = pickFromList(QStringLiteral("GROUP1"), args.group);
   if (args.criteria.statusOn) args.criteria.status = pickFromList(QStringLiteral("STATUS"), args.status);
+}
+
+bool ParseDatabaseAndSearch(const char *command, const QStringList &args, SearchArgs &search, QString &database,
+                            QTextStream &err) {
+  const auto usage = [&](const QString &why) {
+    if (!why.isEmpty()) err << why << "\n";
+    err << CommandUsage(command);
+    return false;
+  };
+  QStringList rest;
+  QString why;
+  if (!ParseSearchArgs(args, search, &rest, &why)) return usage(why);
+  for (int i = 0; i < rest.size(); ++i) {
+    if (rest[i] != QLatin1String("--database")) return usage(QStringLiteral("unknown argument %1").arg(rest[i]));
+    if (i + 1 >= rest.size()) return usage(QStringLiteral("option --database needs 1 value(s)"));
+    database = rest[++i];
+  }
+  return !database.isEmpty() || usage(QString());
 }

@@ -3,6 +3,7 @@
 // each criterion given is a ticked box of the search panel holding that
 // input. Other commands that list the search's result take the same options.
 #include <QStringList>
+#include <QTextStream>
 
 #include "SearchFilter.h"
 
@@ -24,3 +25,9 @@ bool ParseSearchArgs(const QStringList &args, SearchArgs &out, QStringList *rest
 // Picks the group and status typed from the lists of the open register (the
 // entry whose text, without its trailing blanks, is the text typed).
 void PickSearchLists(SearchArgs &args);
+
+// The arguments of a command that takes --database PATH and the search
+// criteria: false, with the reason and the command's usage on err, when
+// they are wrong.
+bool ParseDatabaseAndSearch(const char *command, const QStringList &args, SearchArgs &search, QString &database,
+                            QTextStream &err);

@@ -8,22 +8,9 @@
 #include "SearchFilter.h"
 
 int cmdStats(const QStringList &args, QTextStream &out, QTextStream &err) {
-  const auto usage = [&](const QString &why) {
-    if (!why.isEmpty()) err << why << "\n";
-    err << CommandUsage("stats");
-    return 2;
-  };
-  QStringList rest;
   SearchArgs search;
-  QString why;
-  if (!ParseSearchArgs(args, search, &rest, &why)) return usage(why);
   QString database;
-  for (int i = 0; i < rest.size(); ++i) {
-    if (rest[i] != QLatin1String("--database")) return usage(QStringLiteral("unknown argument %1").arg(rest[i]));
-    if (i + 1 >= rest.size()) return usage(QStringLiteral("option --database needs 1 value(s)"));
-    database = rest[++i];
-  }
-  if (database.isEmpty()) return usage(QString());
+  if (!ParseDatabaseAndSearch("stats", args, search, database, err)) return 2;
 
   TDataModule1 dm;
   openRegister(dm, database);
