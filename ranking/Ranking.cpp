@@ -217,10 +217,12 @@ int WriteRankingPlaces(Progress &progress, const std::function<void(bool)> &grid
         if (e.isConflict() && !dynamic_cast<const fb::ConnectionLost *>(&e)) throw UnitFailed(kPlacesBusyText, e);
         throw;
       }
-      // The ranking itself is kept with the places, in the same unit.
+      // The ranking itself is kept with the places, in the same unit; an
+      // empty one records nothing and is not kept either.
       const QString order = dm.List.inForce().order;
-      KeepPublishedRanking(dm.Database, dm.Transaction, mq, order, CriteriaTextsOf(order, LoadCriteria(dm).entries),
-                           s.CurrentUserName);
+      if (n > 0)
+        KeepPublishedRanking(dm.Database, dm.Transaction, mq, order,
+                             CriteriaTextsOf(order, LoadCriteria(dm).entries), s.CurrentUserName);
       int done = 0;
       {
         // The statements are prepared once: the notes are read afresh for

@@ -332,8 +332,9 @@ TEST_F(PlacesTest, EmptyRankingCommitsAndWritesNothing) {
   EXPECT_TRUE(progress.positions.empty());
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(resumes, 1);
-  // The pending change went in with the commit.
+  // The pending change went in with the commit; no ranking is kept.
   EXPECT_EQ(committedPlace(1), std::make_pair(QString(), QStringLiteral("чакаща промяна")));
+  EXPECT_EQ(committedRows(reg.path, QStringLiteral("select count(*) from PUBLISHED_RANKINGS")), QStringList{"0"});
 }
 
 TEST_F(PlacesTest, CardHeldElsewhereStopsTheRunAndNothingOfItStays) {
