@@ -187,13 +187,15 @@ int EraseCards(const QList<ErasureCandidate> &cards) {
     for (const ErasureCandidate &c : cards) ids << c.cardId;
     const QList<CardKey> keys = CardKeys(db, tr, ids);
     const QMap<int, QList<HistoryEntry>> history = HistoryAboutCards(db, tr, keys);
-    fb::Statement persons(db, tr), people(db, tr), card(db, tr), entry(db, tr), mark(db, tr);
+    fb::Statement persons(db, tr), people(db, tr), card(db, tr), entry(db, tr), mark(db, tr), published(db, tr);
     persons.prepare(QStringLiteral("select NAME, EGN from RGS_PERSON where CARD_ID = ?"));
     people.prepare(QStringLiteral("update RGS_PERSON set NAME = ?, EGN = '', NOTES = null, INV_DATE = null, "
                                   "TELK_NUM = null where CARD_ID = ?"));
     card.prepare(QStringLiteral("update RGS_CARD set ADRESS = '', L_CONDITIONS = null, ASSETS = null, DEALS = null, "
                                 "GOT_HOUSE = null, NOTES = null where CARD_ID = ?"));
     entry.prepare(QStringLiteral("update INF_LOG set T_TEXT = ? where LOG_ID = ?"));
+    // Published rankings keep each ranked family's name: it goes too.
+    published.prepare(QStringLiteral("update PUBLISHED_PLACES set NAME = ? where CARD_ID = ?"));
     mark.prepare(QStringLiteral("insert into ERASED_CARDS (CARD_ID, ERASED_AT, ERASED_BY) values (?, 'now', ?)"));
     const QString by = session().CurrentUserName.left(50);
     HistoryWriter log(db, tr);
@@ -208,6 +210,7 @@ int EraseCards(const QList<ErasureCandidate> &cards) {
       persons.closeCursor();
       people.execute({kErasedName, c.cardId});
       card.execute({c.cardId});
+      published.execute({kErasedName, c.cardId});
       for (const HistoryEntry &e : history.value(c.cardId)) {
         const QString scrubbed = ScrubHistoryText(e.text, names, egns);
         if (scrubbed == e.text) continue;

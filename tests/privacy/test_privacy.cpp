@@ -153,6 +153,11 @@ class ErasureTest : public PrivacyFixture {
     inRegister = addCard(4, 1);
     addPerson(inRegister, QStringLiteral("СТОЯН КОЛЕВ"), QStringLiteral("7505050005"));
     exec(QStringLiteral("update RGS_CARD set GRUPA = 1"));
+    // Ranked once, before it left the register.
+    const QString placed = QStringLiteral("insert into PUBLISHED_PLACES (RANKING_NO, PLACE, CARD_ID, REG_NUM, NAME) "
+                                          "values (1, ?, ?, ?, ?)");
+    exec(placed, {1, gone, 1, QStringLiteral("ИВАН ПЕТРОВ")});
+    exec(placed, {2, inRegister, 4, QStringLiteral("СТОЯН КОЛЕВ")});
     commit();
   }
   QStringList statistics() {
@@ -191,6 +196,9 @@ TEST_F(ErasureTest, PastThePeriodOnlyAndStatisticsUnchanged) {
                          QStringLiteral("RGS_CARD|Мария Д'Арк|15.06.2024|") + zv::ErasureHistoryText(1)}));
   // Others untouched.
   EXPECT_EQ(rows(QStringLiteral("select count(*) from RGS_PERSON where NAME = 'Заличено лице'")), QStringList{"2"});
+  // The published ranking keeps the place, not the name.
+  EXPECT_EQ(rows(QStringLiteral("select REG_NUM, NAME from PUBLISHED_PLACES order by PLACE")),
+            (QStringList{"1|Заличено лице", "4|СТОЯН КОЛЕВ"}));
 
   // Out of the invalid-number list and of the ranking.
   dm->List.show(zv::InvalidEgnList(QStringLiteral("order by REG_NUM")));
