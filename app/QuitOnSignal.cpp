@@ -1,12 +1,18 @@
 #include "QuitOnSignal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace {
 
@@ -40,4 +46,33 @@ void QuitOnSignals(std::function<void()> close) {
   sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGHUP, &sa, nullptr);
+}
+
+void CloseWindowsThenQuit(QWidget *mainWindow, std::function<void()> quit, int patienceMs) {
+  auto *timer = new QTimer(QCoreApplication::instance());
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && started->elapsed() < patienceMs) {
+      // Queued, so that this tick ends at once: a window that asks a
+      // question as it closes runs the question's own event loop, and the
+      // next tick closes the question there.
+      QMetaObject::invokeMethod(
+          modal,
+          [modal] {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+              dialog->reject();
+            else
+              modal->close();
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    if (mainWindow) mainWindow->close();
+    quit();
+  });
+  timer->start(20);
 }

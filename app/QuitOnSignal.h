@@ -10,3 +10,13 @@
 // Call again after anything that may have taken the signals over (the
 // embedded database engine installs handlers of its own when it attaches).
 void QuitOnSignals(std::function<void()> close);
+
+class QWidget;
+
+// What the signal does: the open modal windows (a card, a question) are
+// closed first, the topmost each time, as Esc would close them, so that what
+// their commands do after them (the list's refresh after a card) still finds
+// the register open; once none is left the main window closes and `quit`
+// runs. A window that will not go is left after `patienceMs` and `quit` runs
+// anyway: the desktop is ending the session.
+void CloseWindowsThenQuit(QWidget *mainWindow, std::function<void()> quit, int patienceMs = 3000);

@@ -56,9 +56,6 @@ int main(int argc, char **argv) {
   // and the database engine has put its own signal handlers in place, so
   // ours go in now.
   windows.mainForm.show();
-  QuitOnSignals([&windows] {
-    windows.mainForm.close();
-    QCoreApplication::quit();
-  });
+  QuitOnSignals([&windows] { CloseWindowsThenQuit(&windows.mainForm, [] { QCoreApplication::quit(); }); });
   return app.exec();
 }

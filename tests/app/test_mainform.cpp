@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "MainWindowFixture.h"
 #include "Modal.h"
+#include "QuitOnSignal.h"
 #include "Rights.h"
 
 namespace {
@@ -178,6 +179,32 @@ TEST_F(MainFormTest, CloseBoxWritesNoLogoutButKeepsPendingWork) {
   EXPECT_TRUE(log[0].endsWith(QStringLiteral("Влизане на потребител с име Администратор")));
   EXPECT_EQ(committedRows(reg.path, QStringLiteral("select count(*) from RGS_CARD where REG_NUM = 77")),
             QStringList{QStringLiteral("1")});
+}
+
+// The desktop ending the session while a card is open: the card window goes
+// first, the list's refresh after it still finds the register, then the
+// main window closes and the program quits, with no error on the way.
+TEST_F(MainFormTest, SignalWithACardOpenClosesTheCardThenTheProgram) {
+  start(QStringLiteral("Администратор"), QStringLiteral("USER1"), QStringLiteral("admin"));
+  const std::unique_ptr<QWidget> card(zv::MakeCardWindow(form.get()));
+  addPerson(addCard(5), QStringLiteral("Титуляр"), 0);
+  form->Refresh();
+  Dialogs::clearShown();
+  int quitCalls = 0;
+  bool opened = false;
+  zvtest::onModal<QDialog>(
+      [&](QDialog *) {
+        opened = true;
+        CloseWindowsThenQuit(form.get(), [&] { ++quitCalls; });
+      },
+      QStringLiteral("ViewKart"));
+  form->tbModifyClick();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return quitCalls == 1; }, 5000));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(Dialogs::shown().isEmpty()) << Dialogs::lastText().toStdString();
+  EXPECT_EQ(committedLog(reg.path).size(), 1);  // the login entry, committed by the close
 }
 
 TEST_F(MainFormTest, ListModesAndRefresh) {
