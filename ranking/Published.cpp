@@ -1,7 +1,6 @@
 #include "Published.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 #include "Dataset.h"
 #include "Fb.h"
@@ -215,15 +214,16 @@ QString CriterionReasonText(const QString &text) {
 
 std::vector<RankingMove> CompareRankings(const PublishedRanking &a, const std::vector<PublishedPlace> &placesA,
                                          const PublishedRanking &b, const std::vector<PublishedPlace> &placesB) {
+  // Each card at its first place: a card listed twice keeps the first row.
   std::unordered_map<qlonglong, const PublishedPlace *> inA, inB;
   for (const PublishedPlace &p : placesA) inA.emplace(p.cardId, &p);
   for (const PublishedPlace &p : placesB) inB.emplace(p.cardId, &p);
-  const bool sameOrder = OrderTerms(a.order) == OrderTerms(b.order);
+  const QStringList termsB = OrderTerms(b.order);
+  const bool sameOrder = OrderTerms(a.order) == termsB;
 
   std::vector<RankingMove> moves;
-  std::unordered_set<qlonglong> seen;
   for (const PublishedPlace &pb : placesB) {
-    if (!seen.insert(pb.cardId).second) continue;
+    if (inB.at(pb.cardId) != &pb) continue;
     RankingMove m{pb.cardId, pb.regNum, pb.name, 0, pb.place, QString()};
     const auto found = inA.find(pb.cardId);
     if (found == inA.end()) {
@@ -238,19 +238,33 @@ std::vector<RankingMove> CompareRankings(const PublishedRanking &a, const std::v
         m.reason = kMoveOthers;
         for (qsizetype i = 0; i < pb.values.size(); ++i)
           if (pa.values.value(i) != pb.values.at(i)) {
-            m.reason = CriterionReasonText(b.criteria.value(i, OrderTerms(b.order).value(i)));
+            m.reason = CriterionReasonText(b.criteria.value(i, termsB.value(i)));
             break;
           }
       }
     }
     moves.push_back(std::move(m));
   }
-  std::unordered_set<qlonglong> seenA;
   for (const PublishedPlace &pa : placesA) {
-    if (inB.count(pa.cardId) || !seenA.insert(pa.cardId).second) continue;
+    if (inB.count(pa.cardId) || inA.at(pa.cardId) != &pa) continue;
     moves.push_back(RankingMove{pa.cardId, pa.regNum, pa.name, pa.place, 0, kMoveGone});
   }
   return moves;
+}
+
+std::optional<RankingComparison> ComparePublished(fb::Database &db, fb::Transaction &tr, int from, int to,
+                                                  int *missing) {
+  std::optional<RankingComparison> out(std::in_place);
+  for (const auto &[number, into] : {std::pair{from, &out->a}, std::pair{to, &out->b}}) {
+    const std::optional<PublishedRanking> r = FindPublishedRanking(db, tr, number);
+    if (!r) {
+      if (missing) *missing = number;
+      return std::nullopt;
+    }
+    *into = *r;
+  }
+  out->moves = CompareRankings(out->a, PublishedPlaces(db, tr, from), out->b, PublishedPlaces(db, tr, to));
+  return out;
 }
 
 QString MoveChangeText(const RankingMove &m) {
@@ -275,10 +289,9 @@ TableReport MovesReport(const PublishedRanking &a, const PublishedRanking &b, co
   report.columns = {{QStringLiteral("Р.Ном"), 0, false},        {QStringLiteral("Име на титуляра"), 14, true},
                     {QStringLiteral("Място в A"), 100, false},   {QStringLiteral("Място в B"), 120, false},
                     {QStringLiteral("Промяна"), 140, false},     {QStringLiteral("Причина"), 158, true}};
-  const auto place = [](int p) { return p > 0 ? QString::number(p) : QStringLiteral("-"); };
   report.rows.reserve(moves.size());
   for (const RankingMove &m : moves)
-    report.rows.push_back({m.regNum, m.name, place(m.placeA), place(m.placeB), MoveChangeText(m), m.reason});
+    report.rows.push_back({m.regNum, m.name, PlaceText(m.placeA), PlaceText(m.placeB), MoveChangeText(m), m.reason});
   report.summary = ChangedPlacesText(static_cast<int>(moves.size()));
   report.foot = foot;
   return report;

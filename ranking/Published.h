@@ -88,6 +88,19 @@ std::vector<RankingMove> CompareRankings(const PublishedRanking &a, const std::v
 // The count of moves under their list: "Променени позиции: N".
 inline QString ChangedPlacesText(int n) { return QStringLiteral("Променени позиции: ") + QString::number(n); }
 
+// A place as the moves list it: the number, "-" for none (0).
+inline QString PlaceText(int place) { return place > 0 ? QString::number(place) : QStringLiteral("-"); }
+
+// Two published rankings read whole and compared.
+struct RankingComparison {
+  PublishedRanking a, b;
+  std::vector<RankingMove> moves;
+};
+// Reads rankings `from` and `to` and their rows and compares them (from as
+// A). nullopt when one of them is not there; its number goes to *missing.
+std::optional<RankingComparison> ComparePublished(fb::Database &db, fb::Transaction &tr, int from, int to,
+                                                  int *missing = nullptr);
+
 // A move's change as the family sees it: "+3" when it came three places
 // nearer the top, "−3" when it went three down, empty when in one ranking only.
 QString MoveChangeText(const RankingMove &m);

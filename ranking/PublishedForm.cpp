@@ -41,7 +41,6 @@ QTableWidget *table(QWidget *parent, const char *name, const QStringList &headin
 }
 
 
-QString placeText(int p) { return p > 0 ? QString::number(p) : QStringLiteral("-"); }
 
 }  // namespace
 
@@ -141,9 +140,9 @@ void TPublishedForm::LoadRankings() {
 void TPublishedForm::chosenChanged() {
   const int chosen = static_cast<int>(lvRankings->selectionModel()->selectedRows().size());
   bCompare->setEnabled(chosen == 2);
-  bPrint->setEnabled(!moves_.empty() || !lvMoves->property("compared").isNull());
+  bPrint->setEnabled(compared());
   bPdf->setEnabled(bPrint->isEnabled());
-  if (!rankings_.empty() && lvMoves->property("compared").isNull())
+  if (!rankings_.empty() && !compared())
     lbMoves->setText(chosen == 2 ? QStringLiteral("Натиснете „Сравни“.")
                                  : QStringLiteral("Изберени класирания: %1 от 2.").arg(chosen));
 }
@@ -154,26 +153,23 @@ void TPublishedForm::CompareClick() {
     numbers << lvRankings->item(i.row(), 0)->text().toInt();
   if (numbers.size() != 2 || !DataModule1) return;
   std::sort(numbers.begin(), numbers.end());
-  fb::Database &db = DataModule1->Database;
-  fb::Transaction &tr = DataModule1->Transaction;
   {
     BusyCursor busy;
-    const auto a = zv::FindPublishedRanking(db, tr, numbers[0]);
-    const auto b = zv::FindPublishedRanking(db, tr, numbers[1]);
-    if (!a || !b) return;
-    a_ = *a;
-    b_ = *b;
-    moves_ = zv::CompareRankings(a_, zv::PublishedPlaces(db, tr, a_.number), b_, zv::PublishedPlaces(db, tr, b_.number));
+    std::optional<zv::RankingComparison> c =
+        zv::ComparePublished(DataModule1->Database, DataModule1->Transaction, numbers[0], numbers[1]);
+    if (!c) return;
+    a_ = std::move(c->a);
+    b_ = std::move(c->b);
+    moves_ = std::move(c->moves);
   }
-  lvMoves->setProperty("compared", true);
   lvMoves->setRowCount(0);
   lvMoves->setRowCount(static_cast<int>(moves_.size()));
   for (int row = 0; row < lvMoves->rowCount(); ++row) {
     const zv::RankingMove &m = moves_[static_cast<size_t>(row)];
     lvMoves->setItem(row, 0, cell(m.regNum, true));
     lvMoves->setItem(row, 1, cell(m.name));
-    lvMoves->setItem(row, 2, cell(placeText(m.placeA), true));
-    lvMoves->setItem(row, 3, cell(placeText(m.placeB), true));
+    lvMoves->setItem(row, 2, cell(zv::PlaceText(m.placeA), true));
+    lvMoves->setItem(row, 3, cell(zv::PlaceText(m.placeB), true));
     lvMoves->setItem(row, 4, cell(zv::MoveChangeText(m), true));
     lvMoves->setItem(row, 5, cell(m.reason));
   }
@@ -190,7 +186,7 @@ zv::TableReport TPublishedForm::report() const {
 }
 
 void TPublishedForm::PrintClick() {
-  if (lvMoves->property("compared").isNull()) return;
+  if (!compared()) return;
   QPrinter printer(QPrinter::HighResolution);
   zv::SetRankingPageLayout(printer);
   if (!TRankingPreview::choosePrinter || !TRankingPreview::choosePrinter(printer, this)) return;
@@ -206,7 +202,7 @@ void TPublishedForm::PrintClick() {
 }
 
 void TPublishedForm::PdfClick() {
-  if (lvMoves->property("compared").isNull()) return;
+  if (!compared()) return;
   QString path = Dialogs::saveFile(
       QStringLiteral("Запис на промените в класирането като PDF"),
       QDir::home().filePath(QStringLiteral("промени-в-класирането-%1-%2.pdf").arg(a_.number).arg(b_.number)),

@@ -37,6 +37,8 @@ class TPublishedForm : public QDialog {
 
  private:
   zv::TableReport report() const;
+  // Whether two rankings have been compared (B is set by the comparison).
+  bool compared() const { return b_.number != 0; }
   void chosenChanged();
   std::vector<zv::PublishedRanking> rankings_;  // oldest first
   std::vector<zv::RankingMove> moves_;

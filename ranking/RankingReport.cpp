@@ -1,6 +1,7 @@
 #include "RankingReport.h"
 
 #include <QFile>
+#include <functional>
 #include <map>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -167,6 +168,22 @@ void pageFoot(ReportPainter &r, double footTop, double pageW, const QString &foo
   r.fitted(kFootX, footTop + kFootTop, pageW - kFootX, foot, kBodyPt, Fit::Cut);
 }
 
+// A report on the ranking's pages written to a PDF file: false, with a
+// reason in *error, when the file cannot be written.
+bool writePdf(const QString &path, const QString &title, const std::function<int(QPagedPaintDevice &)> &paint,
+              QString *error) {
+  bool ok = false;
+  {
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("QuorinZV"));
+    writer.setTitle(title);
+    SetRankingPageLayout(writer);
+    ok = paint(writer) > 0;
+  }
+  if (!ok && error) *error = QStringLiteral("Файлът '%1' не може да бъде записан.").arg(path);
+  return ok;
+}
+
 }  // namespace
 
 int PaintRankingReport(QPagedPaintDevice &device, const std::vector<RankingRow> &rows,
@@ -229,7 +246,6 @@ int PaintTableReport(QPagedPaintDevice &device, const TableReport &report) {
   ReportPainter r(p, device);
   const double pageW = r.pageWidth();
   const double footTop = r.pageHeight() - kFootH;
-  const QFont body = r.font(kBodyPt);
   const QString date = dateText(report.printDate != 0 ? report.printDate : today());
   const double subtitleH = report.subtitle.isEmpty() ? 0 : kDetailH + 1;
   const size_t n = report.columns.size();
@@ -271,30 +287,12 @@ int PaintTableReport(QPagedPaintDevice &device, const TableReport &report) {
 }
 
 bool WriteTableReportPdf(const QString &path, const TableReport &report, QString *error) {
-  bool ok = false;
-  {
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("QuorinZV"));
-    writer.setTitle(report.title);
-    SetRankingPageLayout(writer);
-    ok = PaintTableReport(writer, report) > 0;
-  }
-  if (!ok && error) *error = QStringLiteral("Файлът '%1' не може да бъде записан.").arg(path);
-  return ok;
+  return writePdf(path, report.title, [&](QPagedPaintDevice &d) { return PaintTableReport(d, report); }, error);
 }
 
 bool WriteRankingPdf(const QString &path, const std::vector<RankingRow> &rows, const RankingReportTexts &texts,
                      QString *error) {
-  bool ok = false;
-  {
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("QuorinZV"));
-    writer.setTitle(texts.title);
-    SetRankingPageLayout(writer);
-    ok = PaintRankingReport(writer, rows, texts) > 0;
-  }
-  if (!ok && error) *error = QStringLiteral("Файлът '%1' не може да бъде записан.").arg(path);
-  return ok;
+  return writePdf(path, texts.title, [&](QPagedPaintDevice &d) { return PaintRankingReport(d, rows, texts); }, error);
 }
 
 }  // namespace zv

@@ -219,15 +219,11 @@ int cmdBench(const QStringList &args, QTextStream &out, QTextStream &err) {
   dm.List.reopen();
   zv::WriteRankingPlaces(progress);
   t.restart();
-  std::vector<zv::RankingMove> moves;
-  {
-    const auto all = zv::PublishedRankings(dm.Database, dm.Transaction);
-    const zv::PublishedRanking &a = all.at(all.size() - 2), &b = all.back();
-    moves = zv::CompareRankings(a, zv::PublishedPlaces(dm.Database, dm.Transaction, a.number), b,
-                                zv::PublishedPlaces(dm.Database, dm.Transaction, b.number));
-  }
+  const int newest = zv::PublishedRankings(dm.Database, dm.Transaction).back().number;
+  const std::optional<zv::RankingComparison> diff =
+      zv::ComparePublished(dm.Database, dm.Transaction, newest - 1, newest);
   line("ranking_diff", seconds(t), 3);
-  err << "moves " << moves.size() << "\n";
+  err << "moves " << (diff ? diff->moves.size() : 0) << "\n";
   // The statistics over every card, as zv-admin stats counts them, and the
   // duplicate persons over every member.
   t.restart();

@@ -34,22 +34,17 @@ int cmdRankingDiff(const QStringList &args, QTextStream &out, QTextStream &err) 
   }
   TDataModule1 dm;
   openRegister(dm, o->get(QStringLiteral("database")));
-  std::optional<zv::PublishedRanking> rankings[2];
-  for (int i = 0; i < 2; ++i) {
-    rankings[i] = zv::FindPublishedRanking(dm.Database, dm.Transaction, numbers[i]);
-    if (!rankings[i]) {
-      err << QStringLiteral("Няма публикувано класиране с номер %1\n").arg(numbers[i]);
-      dm.disconnectCommitting();
-      return 1;
-    }
-  }
-  const std::vector<zv::RankingMove> moves =
-      zv::CompareRankings(*rankings[0], zv::PublishedPlaces(dm.Database, dm.Transaction, numbers[0]), *rankings[1],
-                          zv::PublishedPlaces(dm.Database, dm.Transaction, numbers[1]));
+  int missing = 0;
+  const std::optional<zv::RankingComparison> c =
+      zv::ComparePublished(dm.Database, dm.Transaction, numbers[0], numbers[1], &missing);
   dm.disconnectCommitting();
-  const auto place = [](int p) { return p > 0 ? QString::number(p) : QStringLiteral("-"); };
+  if (!c) {
+    err << QStringLiteral("Няма публикувано класиране с номер %1\n").arg(missing);
+    return 1;
+  }
+  const std::vector<zv::RankingMove> &moves = c->moves;
   for (const zv::RankingMove &m : moves)
-    out << m.regNum << '\t' << place(m.placeA) << '\t' << place(m.placeB) << '\t' << m.reason << '\n';
+    out << m.regNum << '\t' << zv::PlaceText(m.placeA) << '\t' << zv::PlaceText(m.placeB) << '\t' << m.reason << '\n';
   out << zv::ChangedPlacesText(static_cast<int>(moves.size())) << '\n';
   return 0;
 }
