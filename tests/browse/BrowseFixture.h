@@ -3,36 +3,13 @@
 // user logged in, and ways to add cards and read back what was stored.
 #include <gtest/gtest.h>
 
-#include "Committed.h"
-#include "DataModule.h"
-#include "Session.h"
-#include "TempRegister.h"
-#include "ZvDate.h"
+#include "ConnectedRegister.h"
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
-class BrowseFixture : public ::testing::Test {
+class BrowseFixture : public ConnectedRegister {
  protected:
-  TempRegister reg;
-  std::unique_ptr<TDataModule1> dm;
-
-  void SetUp() override {
-    zv::setNow(QDateTime(QDate(2024, 6, 15), QTime(10, 20, 30)));
-    zv::session() = zv::Session{QStringLiteral("Мария Д'Арк"), QStringLiteral("1"), QStringLiteral("maria")};
-    dm = std::make_unique<TDataModule1>();
-    dm->connectTo(reg.path, QStringLiteral("SYSDBA"), QString());
-  }
-  void TearDown() override {
-    if (dm->Database.connected()) dm->disconnectCommitting();
-    dm.reset();
-    zv::setNow(std::nullopt);
-  }
-
-  void exec(const QString &sql, const std::vector<QVariant> &params = {}) {
-    dm->Transaction.ensure();
-    fb::execute(dm->Database, dm->Transaction, sql, params);
-  }
   // A card with its status and notes (NULL for an invalid QVariant).
   int addCard(int regNum, int status = 1, int kids = 0, const QVariant &notes = QVariant()) {
     exec(QStringLiteral("insert into RGS_CARD (REG_NUM, REGDATE, ADRESS, GROUP1, GROUP2, GRUPA, ADD_USER, STATUS, "

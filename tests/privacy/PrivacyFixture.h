@@ -4,38 +4,15 @@
 // written straight into the tables, with the dates a test needs.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "ConnectedRegister.h"
 
-#include "Committed.h"
-#include "DataModule.h"
-#include "Session.h"
-#include "TempRegister.h"
-#include "ZvDate.h"
-
-
-class PrivacyFixture : public ::testing::Test {
+class PrivacyFixture : public ConnectedRegister {
  protected:
-  TempRegister reg;
-  std::unique_ptr<TDataModule1> dm;
-
   void SetUp() override {
-    zv::setNow(QDateTime(QDate(2024, 6, 15), QTime(10, 20, 30)));
-    zv::session() = zv::Session{QStringLiteral("Мария Д'Арк"), QStringLiteral("1"), QStringLiteral("maria")};
-    dm = std::make_unique<TDataModule1>();
-    dm->connectTo(reg.path, QStringLiteral("SYSDBA"), QString());
+    ConnectedRegister::SetUp();
     DataModule1 = dm.get();
   }
-  void TearDown() override {
-    if (dm->Database.connected()) dm->disconnectCommitting();
-    DataModule1 = nullptr;
-    dm.reset();
-    zv::setNow(std::nullopt);
-  }
 
-  void exec(const QString &sql, const std::vector<QVariant> &params = {}) {
-    dm->Transaction.ensure();
-    fb::execute(dm->Database, dm->Transaction, sql, params);
-  }
   void commit() { dm->Transaction.commit(); }
   // Rows of a statement in this workstation's transaction, as "a|b|c".
   QStringList rows(const QString &sql) {
