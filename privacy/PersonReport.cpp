@@ -133,7 +133,9 @@ PersonReport BuildPersonReport(fb::Database &db, fb::Transaction &tr, const QStr
     add(QStringLiteral("подгрупа"), withCode(lists.value(QStringLiteral("GROUP2")), c[6]));
     add(QStringLiteral("състояние"), withCode(lists.value(QStringLiteral("STATUS")), c[7]));
     add(QStringLiteral("информация за състоянието"), text(c[8]));
-    add(QStringLiteral("доход"), number(c[9]));
+    // Incomes are kept in euro since the conversion: the paper says so.
+    const QString income = number(c[9]);
+    add(QStringLiteral("доход"), income.isEmpty() ? income : income + QStringLiteral(" евро"));
     add(QStringLiteral("имущество"), text(c[10]));
     add(QStringLiteral("сделки"), text(c[11]));
     add(QStringLiteral("жилищни условия"), text(c[12]));

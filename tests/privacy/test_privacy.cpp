@@ -54,7 +54,7 @@ TEST_F(PersonReportTest, EveryCardOfThePersonWithMembersAndHistory) {
       QStringLiteral("Справка за лице с ЕГН 8001150000\nОБЩИНА ДОЛИНЕЦ\n\nКартон с регистрационен номер 1\n"),
       QStringLiteral("\nсъстояние: Вписан в картотеката\n"),
       QStringLiteral("\nадрес: ул. Роза 5\n"),
-      QStringLiteral("\nдоход: 812.50\n"),
+      QStringLiteral("\nдоход: 812.50 евро\n"),
       QStringLiteral("\nимущество: лек автомобил\n"),
       QStringLiteral("\nточки: 17\n"),
       QStringLiteral("\nкласиране: 12 място\n"),
